@@ -1,0 +1,13 @@
+find_package(Threads REQUIRED)
+find_package(Boost REQUIRED COMPONENTS coroutine filesystem locale log program_options thread)
+find_package(GTest REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(nlohmann_json REQUIRED)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(dbus REQUIRED IMPORTED_TARGET dbus-1)
+pkg_check_modules(md REQUIRED IMPORTED_TARGET libmd)
+pkg_check_modules(systemd REQUIRED IMPORTED_TARGET libsystemd)
+pkg_check_modules(uriparser REQUIRED IMPORTED_TARGET liburiparser)
+pkg_check_modules(uuid REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(zmq REQUIRED IMPORTED_TARGET libzmq)

@@ -1,0 +1,25 @@
+include(GNUInstallDirs)
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+add_compile_options(-Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 sees overlapping copies in ordinary std::string concatenation (GCC bug 105329).
+  add_compile_options(-Wno-restrict)
+endif()
+
+set(PV5_SANITIZE "" CACHE STRING "The sanitizers to build with, as -fsanitize takes them")
+if(PV5_SANITIZE)
+  add_compile_options(-fsanitize=${PV5_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=${PV5_SANITIZE})
+endif()
+if(PV5_SANITIZE MATCHES "address")
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <ios>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tansy {
+
+/// The rest of the stream.
+std::string slurp(std::istream& stream);
+
+/// The same bytes as text, and back.
+std::string slurp(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> slurp_bytes(std::string_view text);
+
+/// At most `limit` bytes of the stream.
+std::vector<std::uint8_t> slurp_bytes(std::istream& stream, std::size_t limit);
+
+/// The whole file, as std::string or std::vector<std::uint8_t>; empty when it cannot be opened.
+template <typename Content = std::string>
+Content slurp_file(const std::string& path, std::ios::openmode mode = std::ios::binary);
+
+/// The last component of the path, cut before its last dot.
+std::string filename_without_extension(std::string_view path);
+
+/// Replaces a file so that after a power loss it holds either the old or the new content.
+///
+/// The writer fills "<path>~", which is synced and renamed over the file. Without a mode an
+/// existing file keeps its own. A failure throws std::runtime_error "Error writing: <path>;
+/// <reason>"; the old file is whole unless only the final sync of the directory failed.
+void powersafe_write(const std::string& path, const std::function<void(std::ostream&)>& writer,
+                     std::optional<mode_t> mode = std::nullopt);
+void powersafe_write(const std::string& path, std::istream& content,
+                     std::optional<mode_t> mode = std::nullopt);
+void powersafe_write(const std::string& path, std::string_view content,
+                     std::optional<mode_t> mode = std::nullopt);
+
+}  // namespace tansy

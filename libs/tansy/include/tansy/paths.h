@@ -1,0 +1,20 @@
+#pragma once
+
+/// Every fixed socket, device and file of the system.
+namespace tansy::paths {
+
+inline constexpr char run_dir[] = "/run/nusa";
+inline constexpr char controller_run_dir[] = "/run/nusa/pv5";
+inline constexpr char controller_fcgi_socket[] = "/run/nusa/pv5/fcgi.sock";
+inline constexpr char controller_endpoint[] = "ipc:///var/run/nusa/pv5/zmq.sock";
+inline constexpr char event_endpoint[] = "ipc:///var/run/nusa/nodejs/sub.sock";
+
+inline constexpr char gpio_device[] = "/dev/gpiomem";
+inline constexpr char pos_port[] = "/dev/posport";
+inline constexpr char rs485_port_a[] = "/dev/rs485porta";
+inline constexpr char rs485_port_b[] = "/dev/rs485portb";
+
+inline constexpr char config_dir[] = "/etc/nusa/config/pv5";
+inline constexpr char state_dir[] = "/var/lib/nusa/pv5";
+
+}  // namespace tansy::paths

@@ -1,0 +1,124 @@
+#include <syslog.h>
+#include <tansy/clock.h>
+#include <tansy/log.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace tansy {
+namespace {
+
+constexpr std::size_t default_history_size = 2048;
+
+struct Logger {
+  std::atomic<TraceLevel> level = TraceLevel::info;
+  std::mutex mutex;
+  bool initialized = false;
+  bool to_console = true;
+  bool to_system_log = false;
+  std::size_t history_size = default_history_size;
+  std::deque<LogItem> history;
+  std::vector<const std::function<void(const LogItem&)>*> sinks;
+};
+
+Logger& logger() {
+  // Never destroyed: objects of static duration still log while the process ends.
+  static auto* instance = new Logger;
+  return *instance;
+}
+
+int system_log_priority(TraceLevel level) {
+  if (level == TraceLevel::error) return LOG_ERR;
+  if (level == TraceLevel::warning) return LOG_WARNING;
+  return level == TraceLevel::info ? LOG_INFO : LOG_DEBUG;
+}
+
+void write_to_console(const LogItem& item) {
+  const auto line = cat(to_iso8601(item.time), ' ', item.level, ": ", item.text, '\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void write(TraceLevel level, SourceLine source, std::string text) {
+  LogItem item{level, std::move(text), source, std::this_thread::get_id(),
+               std::chrono::system_clock::now()};
+  auto& self = logger();
+  std::lock_guard lock(self.mutex);
+  if (self.to_console) write_to_console(item);
+  if (self.to_system_log) syslog(system_log_priority(level), "%s", item.text.c_str());
+  for (const auto* sink : self.sinks) (*sink)(item);
+  self.history.push_back(std::move(item));
+  while (self.history.size() > self.history_size) self.history.pop_front();
+}
+
+}  // namespace
+
+void init_logging(LogFacility facility, std::size_t history_size) {
+  auto& self = logger();
+  std::lock_guard lock(self.mutex);
+  if (std::exchange(self.initialized, true)) return;
+  if (history_size > 0) self.history_size = history_size;
+  if (facility == LogFacility::none) return;
+  openlog(nullptr, LOG_PID, facility == LogFacility::daemon ? LOG_DAEMON : LOG_USER);
+  self.to_system_log = true;
+  // A service's standard error ends in the journal too, where each line would then stand twice.
+  self.to_console = facility != LogFacility::daemon || !std::getenv("JOURNAL_STREAM");
+}
+
+void set_log_level(TraceLevel level) { logger().level = level; }
+
+TraceLevel log_level() { return logger().level; }
+
+bool is_logging_allowed(TraceLevel level) {
+  return level != TraceLevel::off && level >= log_level();
+}
+
+std::vector<LogItem> log_history() {
+  std::lock_guard lock(logger().mutex);
+  return {logger().history.begin(), logger().history.end()};
+}
+
+LogSink::LogSink(std::function<void(const LogItem&)> write) : write_(std::move(write)) {
+  std::lock_guard lock(logger().mutex);
+  logger().sinks.push_back(&write_);
+}
+
+LogSink::~LogSink() {
+  std::lock_guard lock(logger().mutex);
+  std::erase(logger().sinks, &write_);
+}
+
+void log(TraceLevel level, SourceLine source, std::string_view text) {
+  if (!is_logging_allowed(level)) return;
+  if (auto line = trim_right(text); !line.empty()) write(level, source, std::move(line));
+}
+
+void log(const std::shared_ptr<Provider>& provider, TraceLevel level, SourceLine source,
+         std::string_view text) {
+  if (!provider || !is_logging_allowed(level)) return;
+  write(level, source, cat(provider->full_name(), ": ", text));
+}
+
+std::string trace(TraceLevel level, SourceLine source, std::string_view text) {
+  log(level, source, text);
+  return trim_right(text);
+}
+
+std::string trace(const std::shared_ptr<Provider>& provider, TraceLevel level, SourceLine source,
+                  std::string_view text) {
+  log(provider, level, source, text);
+  return std::string(text);
+}
+
+Log::~Log() {
+  if (provider_) {
+    log(provider_, level_, source_, stream_.view());
+  } else {
+    log(level_, source_, stream_.view());
+  }
+}
+
+}  // namespace tansy

@@ -1,0 +1,88 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <tansy/files.h>
+#include <tansy/text.h>
+#include <tansy/unique_fd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace tansy {
+namespace {
+
+void check(bool succeeded) {
+  if (!succeeded) throw std::system_error(errno ? errno : EIO, std::generic_category());
+}
+
+std::optional<mode_t> mode_of(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return status.st_mode & ALLPERMS;
+}
+
+void write_synced(const std::string& path, const std::function<void(std::ostream&)>& writer,
+                  std::optional<mode_t> mode) {
+  // A leftover of an interrupted write may have a wider mode, or be a link to some other file.
+  ::unlink(path.c_str());
+  const mode_t while_writing = mode ? S_IRUSR | S_IWUSR : DEFFILEMODE;
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, while_writing));
+  check(bool(file));
+
+  std::ofstream stream(path, std::ios::binary | std::ios::in);
+  check(stream.is_open());
+  errno = 0;
+  writer(stream);
+  stream.close();
+  check(!stream.fail());
+
+  if (mode) check(::fchmod(file.get(), *mode) == 0);
+  check(::fsync(file.get()) == 0);
+  check(::close(file.release()) == 0);
+}
+
+UniqueFd open_directory_of(const std::string& path) {
+  const auto parent = std::filesystem::absolute(path).parent_path();
+  UniqueFd directory(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  check(bool(directory));
+  return directory;
+}
+
+void copy(std::istream& from, std::ostream& to) {
+  std::array<char, 4096> piece;
+  while (from && to) {
+    from.read(piece.data(), piece.size());
+    to.write(piece.data(), from.gcount());
+  }
+  if (to && (from.bad() || !from.eof())) throw std::runtime_error("cannot read the new content");
+}
+
+}  // namespace
+
+void powersafe_write(const std::string& path, const std::function<void(std::ostream&)>& writer,
+                     std::optional<mode_t> mode) {
+  const auto temporary = path + '~';
+  try {
+    const auto directory = open_directory_of(path);
+    write_synced(temporary, writer, mode ? mode : mode_of(path));
+    check(::rename(temporary.c_str(), path.c_str()) == 0);
+    check(::fsync(directory.get()) == 0);
+  } catch (const std::exception& error) {
+    ::unlink(temporary.c_str());
+    throw std::runtime_error(cat("Error writing: ", path, "; ", error.what()));
+  }
+}
+
+void powersafe_write(const std::string& path, std::istream& content, std::optional<mode_t> mode) {
+  const auto writer = [&](std::ostream& file) { copy(content, file); };
+  powersafe_write(path, writer, mode);
+}
+
+void powersafe_write(const std::string& path, std::string_view content,
+                     std::optional<mode_t> mode) {
+  const auto writer = [&](std::ostream& file) { file << content; };
+  powersafe_write(path, writer, mode);
+}
+
+}  // namespace tansy
