@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <pv5controller/price/offsets.h>
+#include <pv5controller/price/price.h>
+
+#include <numeric>
+
+namespace pv5controller {
+namespace {
+
+Price price(std::uint8_t layout, PriceDigits digits) {
+  return Price({record_type::decimal, layout, digits});
+}
+
+TEST(Price, ReadsEachRecordByItsOwnLayout) {
+  const struct {
+    std::uint8_t layout;
+    PriceDigits digits;
+    const char* text;
+  } cases[] = {
+      {0x21, {0xF3, 0x45, '9'}, "3.459"},  {0x21, {0x03, 0x45, 9}, "3.459"},
+      {0x21, {0x03, 0x45, 0x90}, "3.459"}, {0x21, {0xF3, 0x45, '0'}, "3.450"},
+      {0x21, {0xF3, 0x45, ' '}, "3.450"},  {0x21, {0xFF, 0x99, '9'}, "0.999"},
+      {0x31, {0x34, 0x59, 0}, "3.459"},    {0x31, {0x24, 0x5F, ' '}, "2.450"},
+      {0x22, {0x12, 0x34, 9}, "12.34"},    {0x21, {0xFF, 0xFF, '9'}, "?.??0"},
+      {0x22, {0xFF, 0xFF, ' '}, "?.??0"},
+  };
+  for (const auto& c : cases) {
+    const Price read = price(c.layout, c.digits);
+    EXPECT_EQ(read.text(), c.text);
+    EXPECT_EQ(read.blank(), is_blank_price_text(c.text)) << c.text;
+    EXPECT_EQ(price(c.layout, read.digits()), read) << c.text;
+    EXPECT_EQ(price(c.layout, read.digits(TenthsByte::character)), read) << c.text;
+  }
+}
+
+TEST(Price, OffsetsApplyInThePricesOwnUnits) {
+  constexpr auto minus = offset_subtracted;
+  const Price small = price(0x21, {0x03, 0x45, 9});
+  const struct {
+    Price price;
+    POSoffs_s offsets;
+    const char* text;
+  } cases[] = {
+      {small, {}, "3.459"},
+      {small, {10, minus, 0, 0}, "3.359"},
+      {small, {5, 0, 10, minus}, "3.163"},
+      {small, {400, minus, 0, 0}, "0.000"},
+      {small, {6554, 0, 0, 0}, "9.999"},
+      {price(0x31, {0x34, 0x59, 0}), {10, 0, 0, 0}, "3.559"},
+      {price(0x22, {0x12, 0x34, 0}), {10, 0, 0, 0}, "12.44"},
+      {Price(), {10, 0, 10, 0}, "?.??0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.price.with_offsets(c.offsets).text(), c.text);
+}
+
+TEST(Offsets, EveryAmountSurvivesItsText) {
+  for (unsigned amount = 0; amount <= 0xFFFF; ++amount) {
+    ASSERT_EQ(try_offset_hundredths(offset_text(static_cast<std::uint16_t>(amount))), amount);
+  }
+}
+
+TEST(Offsets, UnusableTextsStayInRange) {
+  for (const char* text : {"", "abc", "nan", "inf"}) {
+    EXPECT_EQ(offset_hundredths(text), 0) << text;
+    EXPECT_FALSE(try_offset_hundredths(text)) << text;
+  }
+  EXPECT_EQ(try_offset_hundredths("-0.10"), 0);
+  EXPECT_EQ(offset_hundredths("655.36"), 65535);
+  EXPECT_FALSE(try_offset_hundredths("655.36"));
+  EXPECT_EQ(offset_percent("2.9"), 2);
+}
+
+TEST(Records, PosConfigurationKeepsItsStoredLayout) {
+  std::array<std::uint8_t, pos_config_size> bytes{};
+  std::iota(bytes.begin(), bytes.end(), 0);
+  const PosConfig_s config = to_pos_config(bytes);
+  EXPECT_EQ(config.grade[0], 16);
+  EXPECT_EQ(config.priceType[14], 60);
+  EXPECT_EQ(config.productId[0], 63 << 8 | 62);
+  EXPECT_EQ(config.pollLine, 92);
+  EXPECT_EQ(config.posFlags, 95 << 8 | 94);
+  EXPECT_EQ(to_bytes(config), bytes);
+}
+
+}  // namespace
+}  // namespace pv5controller
