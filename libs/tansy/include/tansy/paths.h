@@ -13,6 +13,7 @@ inline constexpr char gpio_device[] = "/dev/gpiomem";
 inline constexpr char pos_port[] = "/dev/posport";
 inline constexpr char rs485_port_a[] = "/dev/rs485porta";
 inline constexpr char rs485_port_b[] = "/dev/rs485portb";
+inline constexpr char usb_port_prefix[] = "/dev/ttyUSB";
 
 inline constexpr char config_dir[] = "/etc/nusa/config/pv5";
 inline constexpr char state_dir[] = "/var/lib/nusa/pv5";
