@@ -15,6 +15,9 @@ inline constexpr char rs485_port_a[] = "/dev/rs485porta";
 inline constexpr char rs485_port_b[] = "/dev/rs485portb";
 inline constexpr char usb_port_prefix[] = "/dev/ttyUSB";
 
+inline constexpr char config_base_dir[] = "/etc/nusa/config";
+inline constexpr char state_base_dir[] = "/var/lib/nusa";
+inline constexpr char log_dir[] = "/var/log/nusa/";
 inline constexpr char config_dir[] = "/etc/nusa/config/pv5";
 inline constexpr char state_dir[] = "/var/lib/nusa/pv5";
 
