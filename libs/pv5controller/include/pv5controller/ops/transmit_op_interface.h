@@ -46,10 +46,13 @@ class ITransmitOpManager {
   virtual void clear_op(std::uint32_t bits) = 0;
 
   /// Rebuilds the product table from the line prices, stores it and publishes it; storing it is
-  /// what sends the prices to the sign. The tables and the offsets are the live ones, so the
-  /// caller must not hold the sign state lock. A failure is logged and never thrown.
-  virtual void sync_front_end_prices(data3_s* prices, data3_s* display_prices, PosConfig_s config,
-                                     PosPriceUpdate_s update, POSoffs_s* offsets) = 0;
+  /// what sends the prices to the sign. A failure is logged and never thrown.
+  ///
+  /// The pointers are to tables of `price_line_count` entries. Pass the live records and do not
+  /// hold the sign state lock: each try takes it to copy them afresh.
+  virtual void sync_front_end_prices(data3_s* prices, data3_s* display_prices,
+                                     const PosConfig_s& config, const PosPriceUpdate_s& update,
+                                     POSoffs_s* offsets) = 0;
 };
 
 }  // namespace pv5controller
