@@ -11,6 +11,9 @@
 // thread may change it, and only while no operation and no screen holds one of its records.
 namespace pv5controller {
 
+/// Opens a serial device for reading and writing. Returns the descriptor, or -1 with `errno` set.
+[[nodiscard]] int open_serial_device(const std::string& path);
+
 /// Closes the port's descriptor, if it has one, and stores -1.
 void close_port(comm_option& port);
 

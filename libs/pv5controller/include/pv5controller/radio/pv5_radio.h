@@ -184,7 +184,8 @@ class PV5RadioInterface : public IPV5RadioInterface {
 
  private:
   [[nodiscard]] std::string ask(comm_option& port, std::string_view command, std::size_t capacity,
-                                int max_lines, std::chrono::milliseconds timeout);
+                                int max_lines = 1,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(3));
   [[nodiscard]] int await_reply_bytes(int fd, std::span<char> reply, std::size_t collected);
   [[nodiscard]] bool escape_is_answered(comm_option& port);
   [[nodiscard]] bool escape_is_answered_after_pause(comm_option& port);
@@ -195,7 +196,7 @@ class PV5RadioInterface : public IPV5RadioInterface {
                                      std::string_view low);
   [[nodiscard]] bool discover_radios(comm_option& port, const std::atomic<bool>& keep_going);
   [[nodiscard]] std::vector<std::string> keep_radios_with_address();
-  void forget_discovered_radios();
+  void set_discovered_radios(std::vector<digi_radio> radios);
   [[nodiscard]] bool write_radio_config(const nusa::ClientRadioConfigMsg& request,
                                         comm_option& port);
 
