@@ -1,4 +1,5 @@
 // Choosing the client that the modem talks to, and finding the clients.
+#include <pv5controller/clock.h>
 #include <pv5controller/log/port_log.h>
 #include <pv5controller/radio/pv5_radio.h>
 #include <pv5controller/util/utilities.h>
@@ -121,7 +122,7 @@ bool PV5RadioInterface::all_radio_addr_utf8() const {
 }
 
 bool PV5RadioInterface::discover_radios(comm_option& port, const std::atomic<bool>& keep_going) {
-  for (int attempt = 0; attempt < discovery_attempts && keep_going; ++attempt) {
+  for (int attempt = 0; attempt < discovery_attempts && keep_going && !stop_requested(); ++attempt) {
     network_discovery(port);
     if (all_radio_addr_utf8()) return true;
   }

@@ -111,7 +111,7 @@ int PV5RadioInterface::read_network_ID(comm_option& port) {
 
 int PV5RadioInterface::read_node_identifier(comm_option& port, std::string& name) {
   const std::string reply = ask(port, "ATNI\r", name_reply_capacity);
-  if (reply.empty() || reply.front() == '\0') return -1;
+  if (reply.empty() || reply.front() == '\0' || reply == "ERROR\r") return -1;
   name = reply.substr(0, reply.find('\0'));
   return 0;
 }
