@@ -41,7 +41,8 @@ TEST(Records, FieldsLieAtTheirWireOffsets) {
 
 TEST(Records, ConfigurationIsValidUpToItsLimits) {
   using Record = mod_configuration_short;
-  const Record limits{.assembly_id = 18, .position_flags = 0x010F, .frame_count = 4, .dimming_mode = 4};
+  const Record limits{
+      .assembly_id = 18, .position_flags = 0x010F, .frame_count = 4, .dimming_mode = 4};
   EXPECT_TRUE(limits.is_valid());
   EXPECT_FALSE(valid_with(limits, &Record::assembly_id, 19));
   EXPECT_FALSE(valid_with(limits, &Record::reserved, 1));
@@ -54,7 +55,12 @@ TEST(Records, ConfigurationIsValidUpToItsLimits) {
 
 TEST(Records, WindowIsValidUpToItsLimits) {
   using Record = mod_content_window;
-  Record limits{.marker = 1, .dimensions = {}, .font_style = 5, .window_flags = 0x40FF, .content_index = 12, .hold_seconds = 10};
+  Record limits{.marker = 1,
+                .dimensions = {},
+                .font_style = 5,
+                .window_flags = 0x40FF,
+                .content_index = 12,
+                .hold_seconds = 10};
   EXPECT_TRUE(limits.is_valid());
   EXPECT_FALSE(valid_with(limits, &Record::marker, 0));
   EXPECT_FALSE(valid_with(limits, &Record::font_style, 6));

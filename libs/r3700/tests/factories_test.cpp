@@ -37,21 +37,33 @@ TEST(Factories, EveryRequestHasItsAddressAndPayload) {
   } cases[] = {
       {create_passthrough_packet(3, target, 1, false, true), 3, {48, 1, 2, 1, 0, 1}},
       {create_grandparent_passthrough_packet(true), 0, {48, 0, 1, 0, 1, 0}},
-      {create_display_mode_packet(3, target, marrowby::MTRX_Display_Mode::test), 3, {96, 0x80, 2, 1, 4, 0}},
-      {*create_test_pattern_packet(3, target, Test_Pattern{49}, 7, {1, 2, 3, 4, 5, 6, 7, 8}), 3, {17, 1, 2, 1, 49, 7, 1, 2, 3, 4, 5, 6, 7, 8}},
-      {create_dimming_packet(target, DimmingMode::automatic, 50, 0, 256), 0, {229, 3, 2, 1, 0, 0, 0x0F, 0x02, 31, 0, 0xFF, 0x03, 0, 0}},
+      {create_display_mode_packet(3, target, marrowby::MTRX_Display_Mode::test),
+       3,
+       {96, 0x80, 2, 1, 4, 0}},
+      {*create_test_pattern_packet(3, target, Test_Pattern{49}, 7, {1, 2, 3, 4, 5, 6, 7, 8}),
+       3,
+       {17, 1, 2, 1, 49, 7, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {create_dimming_packet(target, DimmingMode::automatic, 50, 0, 256),
+       0,
+       {229, 3, 2, 1, 0, 0, 0x0F, 0x02, 31, 0, 0xFF, 0x03, 0, 0}},
       {create_dimming_calibration_packet(5, 7), 0, filled({229, 254, 5, 0, 5, 0, 7}, 14)},
-      {create_font_style_packet(target, nusa::Font_Style{5}, 0x1234), 0, {113, 0x80, 2, 1, 4, 0x12, 0x34}},
+      {create_font_style_packet(target, nusa::Font_Style{5}, 0x1234),
+       0,
+       {113, 0x80, 2, 1, 4, 0x12, 0x34}},
       {create_font_style_packet(0, nusa::Font_Style{0}, 0), 0, {113, 0x80, 0, 0, 255, 0, 0}},
-      {create_frame_config_packet(target, 3, {4, 5, 6, 7}), 0, filled({255, 0x83, 2, 1, 0, 3, 4, 5, 6, 7}, 15)},
+      {create_frame_config_packet(target, 3, {4, 5, 6, 7}), 0,
+       filled({255, 0x83, 2, 1, 0, 3, 4, 5, 6, 7}, 15)},
       {create_frame_advance_packet(target), 0, {98, 0, 2, 1, 0, 0}},
       {create_product_id_packet(3, target, 7, 0x41, 6), 3, {112, 0x80, 2, 1, 7, 0x81}},
       {create_ostra_update_legacy_packet(prices, 7, 9), 0, around_prices({254, 0}, prices)},
-      {create_ostra_update_nusa_packet(3, target, prices, 7, 9), 3, around_prices({224, 0, 2, 1}, prices)},
+      {create_ostra_update_nusa_packet(3, target, prices, 7, 9), 3,
+       around_prices({224, 0, 2, 1}, prices)},
       {create_latch_packet(target), 0, {99, 0, 2, 1, 0, 0}},
       {create_toggle_status_leds_packet(target), 0, {114, 0, 2, 1, 0, 0}},
-      {create_blank_sign_wrapper_packet(3, target, true), 0, filled({230, 0, 1, 0, 15, 0, 3, 2, 1}, 13)},
-      {create_blank_sign_wrapper_packet(3, target, false), 0, filled({230, 0, 1, 0, 15, 0, 3, 2, 1, 1}, 13)},
+      {create_blank_sign_wrapper_packet(3, target, true), 0,
+       filled({230, 0, 1, 0, 15, 0, 3, 2, 1}, 13)},
+      {create_blank_sign_wrapper_packet(3, target, false), 0,
+       filled({230, 0, 1, 0, 15, 0, 3, 2, 1, 1}, 13)},
       {create_radio_name_packet("ab"), 0, filled({117, 0, 1, 0, 'a', 'b'}, 24)},
       {create_rssi_led_packet(), 0, filled({116, 0, 1, 0}, 10)},
       {create_global_reset_packet(), 0, {228, 0, 0, 0, '0', '0'}},
@@ -59,11 +71,15 @@ TEST(Factories, EveryRequestHasItsAddressAndPayload) {
       {create_addressing_status_packet(target), 0, {68, 0, 2, 1}},
       {create_get_status_packet(target), 0, {2, 0, 2, 1, 0, 0}},
       {create_get_config_packet(target), 0, {225, 0, 2, 1, 0, 0}},
-      {create_set_config_packet(target, {.marker = 1, .assembly_address = 0x0304}), 0, filled({1, 0, 2, 1, 1, 0, 4, 3}, 20)},
+      {create_set_config_packet(target, {.marker = 1, .assembly_address = 0x0304}), 0,
+       filled({1, 0, 2, 1, 1, 0, 4, 3}, 20)},
       {create_wrapper_status_packet(), 0, {231, 0, 1, 0, '_', '_'}},
-      {create_wrapper_packet(Layer2_Command::latch, 8, 3, target, "x"), 0, {230, 0, 1, 0, 99, 8, 3, 2, 1, 'x'}},
+      {create_wrapper_packet(Layer2_Command::latch, 8, 3, target, "x"),
+       0,
+       {230, 0, 1, 0, 99, 8, 3, 2, 1, 'x'}},
       {create_wrapped_get_status_packet(3, target), 0, {230, 0, 1, 0, 2, 0, 3, 2, 1, 0, 0}},
-      {create_wrapped_ostra_update_packet(3, target, prices, 7, 9), 0, around_prices({230, 0, 1, 0, 224, 0, 3, 2, 1}, prices)},
+      {create_wrapped_ostra_update_packet(3, target, prices, 7, 9), 0,
+       around_prices({230, 0, 1, 0, 224, 0, 3, 2, 1}, prices)},
       {create_bootload_packet(3, target, "x", true, true), 3, {39, 1, 2, 1, 'x'}},
       {create_bootload_packet(3, target, "x", true, false), 3, {40, 1, 2, 1, 'x'}},
       {create_bootload_packet(3, target, "x", false, true), 3, {41, 2, 2, 1, 'x'}},
@@ -81,16 +97,22 @@ TEST(Factories, EveryRequestHasItsAddressAndPayload) {
 
 TEST(Factories, PacketsReachTheLineWithTheirChecksums) {
   EXPECT_EQ(bytes_of(create_identify_packet().serialize()), (Bytes{0x55, 0xAA, 0, 0, 3, 0xFE}));
-  EXPECT_EQ(bytes_of(create_addressing_status_packet(1).serialize()), (Bytes{0x55, 0xAA, 0, 4, 4, 0xF9, 68, 0, 1, 0, 0xBB}));
+  EXPECT_EQ(bytes_of(create_addressing_status_packet(1).serialize()),
+            (Bytes{0x55, 0xAA, 0, 4, 4, 0xF9, 68, 0, 1, 0, 0xBB}));
 }
 
 TEST(Factories, WhatFitsNoPacketIsRefused) {
   const auto data = [](std::size_t size) { return std::string(size, 'x'); };
-  const auto wrapped = [&](std::size_t size) { return create_wrapper_packet({}, 0, 0, 0, data(size)); };
-  const auto untargeted = [&](std::size_t size) { return create_generic_packet(0, {}, 0, {}, data(size)); };
+  const auto wrapped = [&](std::size_t size) {
+    return create_wrapper_packet({}, 0, 0, 0, data(size));
+  };
+  const auto untargeted = [&](std::size_t size) {
+    return create_generic_packet(0, {}, 0, {}, data(size));
+  };
 
   EXPECT_EQ(create_fileblock_packet(1, 1, data(max_fileblock_size)).payload->get_byte_count(), 255);
-  EXPECT_THROW((void)create_fileblock_packet(1, 1, data(max_fileblock_size + 1)), std::length_error);
+  EXPECT_THROW((void)create_fileblock_packet(1, 1, data(max_fileblock_size + 1)),
+               std::length_error);
   EXPECT_NO_THROW(wrapped(246));
   EXPECT_THROW(wrapped(247), std::length_error);
   EXPECT_NO_THROW(untargeted(253));
@@ -102,13 +124,15 @@ TEST(Factories, WhatFitsNoPacketIsRefused) {
 }
 
 TEST(Factories, PercentagesBecomeIntensities) {
-  const std::pair<unsigned, int> cases[] = {{1, 40}, {10, 130}, {99, 1013}, {100, 1023}, {101, 1023}, {300, 1023}};
+  const std::pair<unsigned, int> cases[] = {{1, 40},     {10, 130},   {99, 1013},
+                                            {100, 1023}, {101, 1023}, {300, 1023}};
   for (const auto& [percent, intensity] : cases) EXPECT_EQ(percent_to_16b(percent), intensity);
 }
 
 TEST(PriceArray, HoldsFourCharactersForEachOfTwelveRecords) {
   const Bytes records{0x12, 0x34, 0x99, 0x1A, 0xF9, 0x99, 0xFF, 0xFF, 0x99};
-  EXPECT_THAT(convert_bcd_to_price_array(records), testing::ElementsAreArray(filled(bytes_of("12341  9\xFF\xFF\xFF\xFF"), 48)));
+  EXPECT_THAT(convert_bcd_to_price_array(records),
+              testing::ElementsAreArray(filled(bytes_of("12341  9\xFF\xFF\xFF\xFF"), 48)));
   EXPECT_THAT(convert_bcd_to_price_array(Bytes(13 * 3, 0x77)), testing::Each('7'));
 }
 

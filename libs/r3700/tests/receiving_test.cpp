@@ -41,7 +41,8 @@ TEST(Receiver, FindsPacketsAmongNoiseAndDamage) {
   const std::string longest = create_fileblock_packet(1, 2, counting_bytes(249)).serialize();
   std::string damaged = first;
   ++damaged[8];
-  EXPECT_THAT(packets_in("\x00\x55\x13"s + first + damaged + "\xAA" + longest), ElementsAre(first, longest));
+  EXPECT_THAT(packets_in("\x00\x55\x13"s + first + damaged + "\xAA" + longest),
+              ElementsAre(first, longest));
 }
 
 TEST(Receiver, SaysWhyAReceptionEnded) {

@@ -122,7 +122,8 @@ bool PV5RadioInterface::all_radio_addr_utf8() const {
 }
 
 bool PV5RadioInterface::discover_radios(comm_option& port, const std::atomic<bool>& keep_going) {
-  for (int attempt = 0; attempt < discovery_attempts && keep_going && !stop_requested(); ++attempt) {
+  for (int attempt = 0; attempt < discovery_attempts && keep_going && !stop_requested();
+       ++attempt) {
     network_discovery(port);
     if (all_radio_addr_utf8()) return true;
   }

@@ -27,7 +27,8 @@ TEST_F(GpioRegisters, PinsUseTheWordOfTheirBank) {
   gpio.set_bits(45);
   gpio.clear_bits(6);
   gpio.clear_bits(32);
-  EXPECT_THAT((std::array{word(7), word(8), word(10), word(11)}), testing::ElementsAre(1U << 31, 1U << 13, 1U << 6, 1U));
+  EXPECT_THAT((std::array{word(7), word(8), word(10), word(11)}),
+              testing::ElementsAre(1U << 31, 1U << 13, 1U << 6, 1U));
 
   gpio.direct_set(14, 1U << 8);
   EXPECT_TRUE(gpio.read_bit(40));
@@ -47,7 +48,8 @@ TEST_F(GpioRegisters, SettingAPinUpLeavesItsNeighboursAlone) {
 TEST(Loopback, FailsWithoutTheRegisters) {
   GpioInterface gpio;
   gpio.map(-1);
-  for (const auto run : {Do485CrossLoopback, Do485AInternalLoopback, Do485BInternalLoopback, Do232Loopback}) {
+  for (const auto run :
+       {Do485CrossLoopback, Do485AInternalLoopback, Do485BInternalLoopback, Do232Loopback}) {
     EXPECT_FALSE(run(gpio));
   }
 }
@@ -58,22 +60,29 @@ class WiredBoard : public testing::Test {
   WiredBoard() {
     for (const Rs485Pins& port : {sign_port_a_pins, sign_port_b_pins}) {
       gpio.wire(port.uart.receive, [this, port] {
-        return !gpio.read_bit(port.receiver_disable) && (drives(sign_port_a_pins) || drives(sign_port_b_pins));
+        return !gpio.read_bit(port.receiver_disable) &&
+               (drives(sign_port_a_pins) || drives(sign_port_b_pins));
       });
     }
     gpio.wire(rs232_pins.receive, [this] { return is_high_output(rs232_pins.transmit); });
   }
 
-  bool is_high_output(std::uint8_t pin) { return gpio.function(pin) == PinFunction::output && gpio.read_bit(pin); }
+  bool is_high_output(std::uint8_t pin) {
+    return gpio.function(pin) == PinFunction::output && gpio.read_bit(pin);
+  }
 
-  bool drives(const Rs485Pins& port) { return gpio.read_bit(port.driver_enable) && is_high_output(port.uart.transmit); }
+  bool drives(const Rs485Pins& port) {
+    return gpio.read_bit(port.driver_enable) && is_high_output(port.uart.transmit);
+  }
 
   std::array<bool, 4> results() {
-    return {Do485CrossLoopback(gpio), Do485AInternalLoopback(gpio), Do485BInternalLoopback(gpio), Do232Loopback(gpio)};
+    return {Do485CrossLoopback(gpio), Do485AInternalLoopback(gpio), Do485BInternalLoopback(gpio),
+            Do232Loopback(gpio)};
   }
 
   void TearDown() override {
-    for (const int pin : {4, 5, 8, 9, 12, 13}) EXPECT_EQ(gpio.function(pin), PinFunction::uart) << pin;
+    for (const int pin : {4, 5, 8, 9, 12, 13})
+      EXPECT_EQ(gpio.function(pin), PinFunction::uart) << pin;
     for (const int pin : {6, 7, 10, 11}) EXPECT_FALSE(gpio.read_bit(pin)) << pin;
   }
 

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pv5controller/ports/serial_comm.h>
+#include <sim/echo_device.h>
 #include <sim/seam.h>
 #include <support/scope_guard.h>
 #include <sys/ioctl.h>
-#include <sim/echo_device.h>
 #include <test_support/simulated_port.h>
 #include <test_support/test_clock.h>
 #include <test_support/test_gpio.h>

@@ -42,7 +42,9 @@ class PortList : public testing::Test {
     lines[path].link_at(path);
   }
 
-  static void answer_for_udev(const std::string& script) { std::ofstream("/tmp/udevadm") << script; }
+  static void answer_for_udev(const std::string& script) {
+    std::ofstream("/tmp/udevadm") << script;
+  }
 
   /// True when the port is open on that device, and set up.
   bool is_bound(const comm_option& port, const std::string& path) {
@@ -94,7 +96,8 @@ TEST_F(PortList, AMissingSignPortKeepsItsRecordAndIsReportedOnce) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(open_sign_ports(ports, false), 1);
   EXPECT_EQ(open_sign_ports(ports, false), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening 485A port: No such file or directory\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error opening 485A port: No such file or directory\n");
   EXPECT_THAT(check_usb_ports(ports), IsEmpty());
   ASSERT_EQ(ports.size(), 2);
   EXPECT_LT(ports[0].get_fd(), 0);
@@ -104,7 +107,9 @@ TEST_F(PortList, AnUnpluggedAdapterIsReportedAndANewOneIsSetUp) {
   open_configured_usb_port();
   plug(usb(1));
   lines.erase(usb(0));
-  EXPECT_THAT(check_usb_ports(ports), ElementsAre(Pair("node", nusa::comm_error), Pair("client", nusa::comm_error), Pair("display", nusa::comm_error)));
+  EXPECT_THAT(check_usb_ports(ports),
+              ElementsAre(Pair("node", nusa::comm_error), Pair("client", nusa::comm_error),
+                          Pair("display", nusa::comm_error)));
   ASSERT_EQ(ports.size(), 3);
   EXPECT_TRUE(is_bound(ports[2], usb(1)));
   EXPECT_THAT(ports[2].networks, IsEmpty());

@@ -87,10 +87,11 @@ TEST(WindowFlags, FollowTheFormatAndTheFirstPrice) {
     const char* price;
     std::uint16_t flags;
   } cases[] = {
-      {"9/10", "12.34", 0x1002},       {"small 9", "12.34", 0x1000}, {"small 7", "12.34", 0x1001},
-      {"adjustable", "12.34", 0x2018}, {"adjustable", "123", 0x1018}, {"adjustable", nullptr, 0x1018},
-      {"none", "1.23", 0x1005},        {"none", "123", 0x4005},      {"none", nullptr, 0x4005},
-      {"other", "12.34", 0x1000},
+      {"9/10", "12.34", 0x1002},     {"small 9", "12.34", 0x1000},
+      {"small 7", "12.34", 0x1001},  {"adjustable", "12.34", 0x2018},
+      {"adjustable", "123", 0x1018}, {"adjustable", nullptr, 0x1018},
+      {"none", "1.23", 0x1005},      {"none", "123", 0x4005},
+      {"none", nullptr, 0x4005},     {"other", "12.34", 0x1000},
   };
   for (const auto& [tenths, price, flags] : cases) {
     nusa::Format format;

@@ -4,8 +4,8 @@
 #include <pv5controller/panel/keypad.h>
 #include <pv5controller/panel/lcd.h>
 #include <pv5controller/radio/pv3_radio.h>
-#include <sim/legacy_radio.h>
 #include <sim/echo_device.h>
+#include <sim/legacy_radio.h>
 #include <test_support/simulated_port.h>
 #include <test_support/test_clock.h>
 #include <test_support/test_gpio.h>
@@ -140,7 +140,9 @@ TEST_F(Pv3Radio, TheTranslationScreenStepsRoundTheNetworksUntilItIsLeft) {
   port.add_network();
   keypad->script = {key_code::up, key_code::down, key_code::down, key_code::enter};
   EXPECT_EQ(radio.RadioDisplayAllTranslation(port), 0);
-  EXPECT_THAT(keypad->screens, ElementsAre("0 MAPS TO 1     |MAC 00a1b2   ^< ", "2 MAPS TO F     |MAC EMPTY    ^< ", StartsWith("0"), StartsWith("1 MAPS TO 3"), StartsWith("1")));
+  EXPECT_THAT(keypad->screens,
+              ElementsAre("0 MAPS TO 1     |MAC 00a1b2   ^< ", "2 MAPS TO F     |MAC EMPTY    ^< ",
+                          StartsWith("0"), StartsWith("1 MAPS TO 3"), StartsWith("1")));
 
   port.clear_network_list();
   keypad->screens.clear();

@@ -5,9 +5,9 @@
 #include <pv5controller/radio/pv5_radio.h>
 #include <schema/Network.pb.h>
 #include <schema/Nusa.pb.h>
+#include <sim/echo_device.h>
 #include <sim/radio_modem.h>
 #include <support/scope_guard.h>
-#include <sim/echo_device.h>
 #include <test_support/simulated_port.h>
 #include <test_support/test_clock.h>
 #include <test_support/test_gpio.h>
@@ -112,7 +112,8 @@ TEST_F(Pv5Radio, CommandModeFallsBackTo9600BaudAndReportsItsOutcome) {
   modem.set_power(false);
   EXPECT_EQ(radio.enter_command_mode_digi_SX(port), -1);
   EXPECT_EQ(link.line.speed(), B19200);
-  EXPECT_THAT(radio.get_status_changes(), ElementsAre(Pair("server", nusa::ok), Pair("server", nusa::comm_error)));
+  EXPECT_THAT(radio.get_status_changes(),
+              ElementsAre(Pair("server", nusa::ok), Pair("server", nusa::comm_error)));
   EXPECT_THAT(radio.get_status_changes(), IsEmpty());
 }
 
@@ -149,7 +150,9 @@ TEST_F(Pv5Radio, AClientIsSelectedAgainWheneverTheModemMayHaveLostIt) {
 }
 
 TEST_F(Pv5Radio, OnlyAHexadecimalAddressReachesTheModem) {
-  radio.RadioSyncClientTable(port, {"0013A200", "0013A200,RE,WR  ", "\rATRE\r0041AA0001", "13A200\r\0"s "41AA0001"});
+  radio.RadioSyncClientTable(port, {"0013A200", "0013A200,RE,WR  ", "\rATRE\r0041AA0001",
+                                    "13A200\r\0"s
+                                    "41AA0001"});
   for (const int network : {-1, 0, 1, 2, 4}) EXPECT_NE(radio.set_dest_address(port, network), 0);
   EXPECT_EQ(radio.SetNetwork(port, 4), 1);
   EXPECT_THAT(modem.texts(), IsEmpty());
@@ -172,7 +175,8 @@ TEST_F(Pv5Radio, ItsOwnAddressIsKeptOnlyWhenItWasRead) {
 TEST_F(Pv5Radio, AFactoryFreshRadioIsConfiguredAndReadBack) {
   modem.store("BD", "3");
   EXPECT_TRUE(radio.set_client_radio_config(config(7, 0x12, "Pumps\r"), &port).success());
-  EXPECT_THAT(modem.stored(), IsSupersetOf({Pair("BD", "4"), Pair("HP", "7"), Pair("ID", "12"), Pair("NI", "Pumps"), Pair("CE", "2")}));
+  EXPECT_THAT(modem.stored(), IsSupersetOf({Pair("BD", "4"), Pair("HP", "7"), Pair("ID", "12"),
+                                            Pair("NI", "Pumps"), Pair("CE", "2")}));
 
   modem.store("NI", "Caf\xC3\xA9 \xE9");
   const nusa::ClientRadioConfigMsg read = radio.get_radio_config(&port);
@@ -208,7 +212,8 @@ TEST_F(Pv5Radio, WhatTheModemCannotTakeIsNotSent) {
 }
 
 TEST_F(Pv5Radio, IndicatorsShowTheSignalAndAreWrittenOnlyOnAChange) {
-  const std::pair<std::uint8_t, const char*> cases[] = {{0, "5555"}, {90, "4555"}, {80, "4455"}, {66, "4445"}, {65, "4444"}, {91, "5555"}};
+  const std::pair<std::uint8_t, const char*> cases[] = {{0, "5555"},  {90, "4555"}, {80, "4455"},
+                                                        {66, "4445"}, {65, "4444"}, {91, "5555"}};
   for (const auto& [signal, levels] : cases) {
     modem.set_signal(signal);
     EXPECT_EQ(radio.radio_read_rssi(port), signal);
@@ -222,7 +227,8 @@ TEST_F(Pv5Radio, IndicatorsShowTheSignalAndAreWrittenOnlyOnAChange) {
 }
 
 TEST_F(Pv5Radio, ReadsTheHexSwitch) {
-  const std::array<int, 3> cases[] = {{2, 1023, 0}, {0, 1023, 8}, {2, 972, 1}, {2, 971, 2}, {0, 354, 15}, {2, 353, -1}, {0, 353, 7}};
+  const std::array<int, 3> cases[] = {{2, 1023, 0}, {0, 1023, 8}, {2, 972, 1}, {2, 971, 2},
+                                      {0, 354, 15}, {2, 353, -1}, {0, 353, 7}};
   for (const auto& [digital, analog, position] : cases) {
     modem.set_inputs(digital, analog);
     EXPECT_EQ(radio.radio_read_hex_switch(port), position) << analog;
