@@ -1,16 +1,24 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pv5controller/ports/comm_port_ops.h>
 #include <schema/Network.pb.h>
 #include <sim/line.h>
-#include <sys/resource.h>
 #include <tansy/paths.h>
 #include <test_support/test_clock.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+static bool popen_fails = false;
+
+extern "C" std::FILE* popen(const char* command, const char* mode) {
+  static const auto system_popen = reinterpret_cast<decltype(&popen)>(dlsym(RTLD_NEXT, "popen"));
+  return popen_fails ? nullptr : system_popen(command, mode);
+}
 
 namespace pv5controller {
 namespace {
@@ -163,12 +171,9 @@ TEST_F(PortList, AdaptersWithoutADesignationEachGetARecord) {
 TEST_F(PortList, AnAdapterWaitsWhileUdevCannotBeAsked) {
   open_sign_ports(ports, true);
   plug(usb(0));
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  const rlimit none{0, limit.rlim_max};
-  setrlimit(RLIMIT_NOFILE, &none);
+  popen_fails = true;
   EXPECT_NO_THROW(check_usb_ports(ports));
-  setrlimit(RLIMIT_NOFILE, &limit);
+  popen_fails = false;
   EXPECT_EQ(ports.size(), 2);
 
   check_usb_ports(ports);
