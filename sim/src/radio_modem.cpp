@@ -37,6 +37,24 @@ std::optional<std::string> setting_value(const std::string& code, const std::str
   return digits.empty() ? "0" : digits;
 }
 
+/// The way back through a client radio.
+class ClientWire : public Wire {
+ public:
+  ClientWire(Wire& line, std::string& name) : line_(line), name_(name) {}
+
+  void send(Bytes bytes, std::chrono::milliseconds delay) override {
+    line_.send(std::move(bytes), delay);
+  }
+  void babble(std::weak_ptr<void> cause) override { line_.babble(std::move(cause)); }
+  void unplug() override { line_.unplug(); }
+  speed_t speed() const override { return B19200; }
+  void rename_radio(std::string_view name) override { name_ = name; }
+
+ private:
+  Wire& line_;
+  std::string& name_;
+};
+
 }  // namespace
 
 RadioModem::RadioModem(std::string address)
@@ -56,9 +74,9 @@ void RadioModem::set_reachable(const std::string& address, bool reachable) {
   client(address).reachable = reachable;
 }
 
-void RadioModem::rename_client(const std::string& address, std::string name) {
+std::string RadioModem::client_name(const std::string& address) {
   const Lock lock = settle();
-  client(address).name = std::move(name);
+  return client(address).name;
 }
 
 void RadioModem::set_power(bool on) {
@@ -135,9 +153,10 @@ bool RadioModem::lets_frame_pass(const Frame& frame, Wire& wire) {
 
 void RadioModem::forward(ByteView bytes, Wire& wire) {
   const std::string address = destination();
-  for (const Client& client : clients_) {
+  for (Client& client : clients_) {
+    ClientWire way_back(wire, client.name);
     const bool addressed = address == client.address || address == broadcast_address;
-    if (addressed && client.reachable) client.device->receive(bytes, wire);
+    if (addressed && client.reachable) client.device->receive(bytes, way_back);
   }
 }
 

@@ -26,7 +26,7 @@ class RadioModem : public Device {
   void add_client(std::string address, std::string name, Device& device);
   /// The client must exist.
   void set_reachable(const std::string& address, bool reachable);
-  void rename_client(const std::string& address, std::string name);
+  [[nodiscard]] std::string client_name(const std::string& address);
 
   /// Without power the modem hears nothing, and it starts again from its stored settings.
   void set_power(bool on);

@@ -29,6 +29,8 @@ class Wire {
   virtual void unplug() = 0;
   /// The speed that the controller has set, as B19200.
   [[nodiscard]] virtual speed_t speed() const = 0;
+  /// Renames the client radio that the device is wired to, if there is one.
+  virtual void rename_radio(std::string_view /*name*/) {}
 };
 
 }  // namespace sim
