@@ -1,0 +1,38 @@
+// The time-outs and pauses that the module commands share.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace pv5controller {
+
+using namespace std::chrono_literals;
+
+constexpr auto reply_timeout = 1500ms;
+constexpr auto hop_delay = 300ms;  // each display relays to the next
+constexpr auto settle_time = 100ms;
+constexpr auto message_time = 2s;  // how long a message stays on the LCD
+
+constexpr std::uint8_t usual_retries = 4;
+constexpr std::uint8_t send_only = 0;
+
+// Nothing confirms a broadcast to the drivers, so it is repeated.
+constexpr int legacy_broadcast_count = 2;
+
+constexpr std::uint16_t all_modules = 0;
+constexpr std::uint16_t first_module = 1;
+
+constexpr std::chrono::milliseconds relayed_timeout(int hops) {
+  return reply_timeout + hops * hop_delay;
+}
+
+/// How long the transmitter may take to send that many bytes before the line is turned round.
+std::chrono::milliseconds drain_limit(std::size_t byte_count);
+
+/// Nobody answers a packet for all modules.
+constexpr std::uint8_t retries_for(std::uint16_t target) {
+  return target == all_modules ? send_only : usual_retries;
+}
+
+}  // namespace pv5controller
