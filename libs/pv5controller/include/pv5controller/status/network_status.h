@@ -1,0 +1,66 @@
+#pragma once
+
+#include <pv5controller/ports/status_changes.h>
+#include <schema/Network.pb.h>
+
+#include <list>
+#include <map>
+#include <string>
+
+namespace nusa {
+
+/// The health of the sign: a status and a price-synchronisation status for each node of the
+/// configured tree, and the state of the last price update. Any thread may call it.
+class NetworkStatus {
+ public:
+  using Statuses = std::map<std::string, StatusCodes>;  ///< By UUID.
+
+  virtual ~NetworkStatus() = default;
+
+  /// Merges the changes that the operations record and queries every display about once a minute,
+  /// `interval` seconds apart, until the program stops.
+  virtual void status_poll(unsigned interval) = 0;
+
+  /// Sets ModStatusError while any node is in a state of error, and clears it otherwise.
+  virtual void check_for_node_errors() = 0;
+
+  /// An unknown UUID is entered as `unused`.
+  [[nodiscard]] virtual StatusCodes get_status(const std::string& uuid) = 0;
+  [[nodiscard]] virtual Statuses get_all_statuses() = 0;
+
+  /// Both publish, unless the list is empty. Only `set_status` takes price_update_failure as a
+  /// reason to clear the network's price update flag.
+  virtual void set_status(const std::string& uuid, StatusCodes status) = 0;
+  virtual void set_status_from_list(const pv5controller::StatusChanges& changes) = 0;
+
+  /// An unknown UUID is `unused`. None of these publishes.
+  [[nodiscard]] virtual StatusCodes get_price_sync_status(const std::string& uuid) = 0;
+  [[nodiscard]] virtual Statuses get_all_price_sync_statuses() = 0;
+  virtual void set_price_sync_status(const std::string& uuid, StatusCodes status) = 0;
+
+  [[nodiscard]] virtual bool get_network_price_update_status() = 0;
+  virtual void set_network_price_update_status(bool updated) = 0;
+
+  [[nodiscard]] virtual StatusCodes get_network_price_lifecycle() = 0;
+  virtual void set_network_price_lifecycle(StatusCodes lifecycle) = 0;
+  virtual void set_and_publish_price_lifecycle(StatusCodes lifecycle) = 0;
+
+  /// Publishes the price update flag with the lifecycle.
+  virtual void publish_price_status() = 0;
+
+  /// Publishes the status of every node, and then the price status.
+  virtual void update_ui() = 0;
+
+  /// Stores the node statuses in the configured tree.
+  virtual void write_to_disk() = 0;
+
+  /// Sets the status of the tree's first node with the UUID; false when there is none.
+  virtual bool update_mod_status(const std::string& uuid, StatusCodes status,
+                                 ModsConfigured* tree) = 0;
+
+  /// The tree's last one comes first.
+  [[nodiscard]] virtual std::list<std::string> get_mod_uuids(const ModsConfigured* tree) = 0;
+  [[nodiscard]] virtual std::list<std::string> get_disp_uuids(const ModsConfigured* tree) = 0;
+};
+
+}  // namespace nusa
