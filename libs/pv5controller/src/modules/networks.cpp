@@ -25,11 +25,6 @@ comm_option::network& add_network_at(comm_option& port, int position) {
   return port.networks[position];
 }
 
-std::string relationship_tag(bool pv3, int server, int client) {
-  const auto digit = static_cast<char>('1' + client);
-  return pv3 ? std::string{digit} : std::string{static_cast<char>('A' + server), digit};
-}
-
 // A display with fewer than three frames repeats its last one.
 FrameLines frame_lines(const nusa::Display& display) {
   FrameLines lines{};
@@ -42,6 +37,11 @@ FrameLines frame_lines(const nusa::Display& display) {
 }
 
 }  // namespace
+
+std::string relationship_tag(bool pv3, int server, int client) {
+  const auto digit = static_cast<char>('1' + client);
+  return pv3 ? std::string{digit} : std::string{static_cast<char>('A' + server), digit};
+}
 
 bool R3700Manager::InitR3700Com(std::vector<comm_option>& ports, bool from_configured) {
   const auto tree = read_stored_tree(!from_configured);

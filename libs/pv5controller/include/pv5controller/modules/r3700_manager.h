@@ -461,6 +461,9 @@ class R3700Manager : public ITransmissionManager {
                                            std::uint8_t display_number,
                                            const std::string& client_uuid);
 
+/// The short name of a client radio: "B3" for client 2 of server 1, or "3" behind a PV3 radio.
+[[nodiscard]] std::string relationship_tag(bool pv3, int server, int client);
+
 /// "Port: Sign Port 1 - Client: A1", as the price events name a network.
 [[nodiscard]] std::string describe_network(const comm_option& port, int network);
 
