@@ -1,0 +1,70 @@
+// From the product table to the price tables and the POS records.
+#include <pv5controller/modules/r3700_manager.h>
+#include <pv5controller/ops/transmit_op_manager.h>
+#include <pv5controller/price/offsets.h>
+#include <pv5controller/price/price.h>
+#include <pv5controller/price/price_record.h>
+#include <pv5controller/resource_paths.h>
+#include <pv5controller/sign_state.h>
+#include <pv5controller/util/nonvol.h>
+
+#include "ops/product_ids.h"
+
+namespace pv5controller {
+namespace {
+
+constexpr char placeholder_price[] = "8.889";
+
+/// The records of one line.
+struct LinePrices {
+  data3_s base;
+  data3_s shown;
+  data3_s pos;
+};
+
+LinePrices convert_prices(const nusa::Product& product, TenthsFormat format) {
+  const auto base = to_price_record(product.price(), format);
+  const auto shown = to_price_record(product.display_price(), format);
+  if (base && shown) return {*base, *shown, to_pos_form(*base)};
+  const data3_s placeholder = to_price_record(placeholder_price, format).value();
+  return {placeholder, placeholder, placeholder};
+}
+
+}  // namespace
+
+void TransmitOpManager::process_json_data_pv5(const nusa::PV5Products& products,
+                                              const TenthsFormat& format, PosConfig_s& config,
+                                              PosPriceUpdate_s& update, POSoffs_s* offsets,
+                                              const std::shared_ptr<R3700Manager>& manager) {
+  const auto count = std::min<std::size_t>(products.products_size(), price_line_count);
+  const auto lock = lock_sign_state();
+  for (std::size_t line = 0; line < count; ++line) {
+    const nusa::Product& product = products.products(static_cast<int>(line));
+    offsets[line] = offsets_of(product);
+    map_line_to_product(config, line, product);
+
+    const LinePrices prices = convert_prices(product, format);
+    manager->price_records[line] = prices.base;
+    manager->display_price_records[line] = prices.shown;
+    if (!update.linePending[line]) update.linePrices[line] = prices.pos;
+    converted_prices_[line] = {product.price(), prices.base};
+  }
+}
+
+void TransmitOpManager::pv5_portA_backup_price_update(data3_s* /*prices*/,
+                                                      data3_s* /*display_prices*/,
+                                                      PosConfig_s& config, PosPriceUpdate_s& update,
+                                                      POSoffs_s* offsets) {
+  run_as_operation("Start-up price broadcast", [&] {
+    R3700Manager& modules = devices_.modules();
+    const auto format = try_pull_from_nonvol<nusa::Format>(resource_path::format);
+    const auto products = try_pull_from_nonvol<nusa::PV5Products>(resource_path::products);
+    if (!format || !products) throw std::runtime_error("the prices could not be read");
+    process_json_data_pv5(*products, to_tenths_format(format->tenths()), config, update, offsets,
+                          devices_.r3700_manager);
+    if (ports.empty()) throw std::runtime_error("there is no sign port");
+    modules.backup_pv5_price_update(ports.front());
+  });
+}
+
+}  // namespace pv5controller
