@@ -140,7 +140,8 @@ class TransmitOpManager::Configuration {
     report(run_ended, saved ? "Configuration complete. Pending mod configuration written to "
                               "applied as active configuration"
                             : "Configuration completed with errors");
-    // The front panel ends the price retries when it sees the success, so the prices are still owed.
+    // The front panel ends the price retries when it sees the success, so the prices are still
+    // owed.
     if (saved && devices_.modules().price_retry_mode != 0) engine_.set_op(UpdatePrices);
     engine_.config_succeeded = saved;
   }

@@ -182,10 +182,10 @@ class TransmitOpManager::Detection {
 
     if (port.is_pv3()) engine_.address_table_built_ = false;
     const bool save_settings = !displays_found_;
-    displays_found_ |= modules_.K7DetectDisplays(port, network, true, 0, found_,
-                                                 found_.modsavailable_size() - 1, save_settings,
-                                                 engine_.detection_going_, devices_.error_reporter,
-                                                 devices_.publisher) != 0;
+    displays_found_ |=
+        modules_.K7DetectDisplays(port, network, true, 0, found_, found_.modsavailable_size() - 1,
+                                  save_settings, engine_.detection_going_, devices_.error_reporter,
+                                  devices_.publisher) != 0;
   }
 
   /// Lists the client, and returns whether the radio now points at it.
@@ -211,7 +211,8 @@ class TransmitOpManager::Detection {
 
   void store_tree() {
     const auto reply = write_data_to_nonvol(resource_path::mods_available, found_);
-    if (reply->bad()) throw std::runtime_error("the tree was not stored: " + reply->status_message());
+    if (reply->bad())
+      throw std::runtime_error("the tree was not stored: " + reply->status_message());
     if (found_.modsavailable_size() > 0) engine_.address_table_built_ = true;
     publish_end(devices_, detection_finished);
     devices_.legacy_radio().timer.set(quiet_time_after_detection);

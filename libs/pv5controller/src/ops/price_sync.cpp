@@ -20,7 +20,8 @@ constexpr int product_count = 12;
 /// A record without one of the three price layouts is read as the POS's own prices are.
 Price price_of(data3_s record, const PosPriceUpdate_s& update) {
   using namespace price_layout;
-  if (record.layout != with_tenths && record.layout != from_ten && record.layout != three_decimals) {
+  if (record.layout != with_tenths && record.layout != from_ten &&
+      record.layout != three_decimals) {
     record.layout = has_tenths_byte(update.rxPrice.layout) ? with_tenths : three_decimals;
   }
   return Price(record);

@@ -142,7 +142,8 @@ class TransmitOpManager::PriceUpdate {
     const bool retrying = devices_.modules().price_retry_mode != 0 &&
                           !devices_.reporter().get_state(nusa::Detect) &&
                           !devices_.reporter().get_state(nusa::Configure);
-    if (!retrying || !devices_.modules().IdentifyThinDriverAddress(port, first_driver_address)) return;
+    if (!retrying || !devices_.modules().IdentifyThinDriverAddress(port, first_driver_address))
+      return;
     nusa::pv5_log(tansy::TraceLevel::info,
                   "PV3 network identified during retry, waiting for initialization...", port);
     sleep_unless_stopped(driver_start_time);
@@ -158,9 +159,9 @@ class TransmitOpManager::PriceUpdate {
       if (port.is_radio() && network.get_atn_number().empty()) {
         // The radio does not list the network; the wrong count raises the mismatch.
         ++count;
-        code |= pass_over(network, network.get_client_uuid().empty()
-                                       ? price_code::no_response
-                                       : price_code::network_mismatch);
+        code |=
+            pass_over(network, network.get_client_uuid().empty() ? price_code::no_response
+                                                                 : price_code::network_mismatch);
       } else if (const std::uint8_t failure = prepare_drivers(port, index)) {
         code |= failure;
       } else {
@@ -198,7 +199,8 @@ class TransmitOpManager::PriceUpdate {
                                                    pos_.offsets);
     }
     port.networks[network].set_price_change_error(code != 0);
-    if (code == 0) publish_network_price_success(devices_.publisher, describe_network(port, network));
+    if (code == 0)
+      publish_network_price_success(devices_.publisher, describe_network(port, network));
     return code;
   }
 
@@ -214,7 +216,8 @@ void TransmitOpManager::update_all_prices(const LiveRecords& records) {
                pos_flag::prices_changed);
 
   std::uint8_t result = price_code::no_response;
-  run_as_operation("Price update", [&] { result = PriceUpdate(*this, records).send_to_all_ports(); });
+  run_as_operation("Price update",
+                   [&] { result = PriceUpdate(*this, records).send_to_all_ports(); });
 
   if (result == 0) clear_op(PriceUpdateOk);
   publish_report(devices_.publisher, topic::price_change_status, result, description_of(result));

@@ -120,7 +120,8 @@ void TransmitOpManager::radio_set_node_identifier_from_uuid() {
 bool TransmitOpManager::rename_radio(const Set_Radio_Name_Data& request) {
   comm_option* port = find_port(ports, request.server_port);
   if (!port) return drop("Server port " + request.server_port + " not found in comm_ports");
-  if (!port->is_pv5_radio()) return drop("Port " + request.server_port + " is not a digi radio port");
+  if (!port->is_pv5_radio())
+    return drop("Port " + request.server_port + " is not a digi radio port");
   if (request.radio_uuid.empty()) return rename_server(devices_.radio(), *port, request.name);
   return rename_client(devices_, *port, request.radio_uuid, request.name);
 }

@@ -68,8 +68,7 @@ void TransmitOpManager::pv5_send_frame_config_all_ports(const LiveRecords& recor
   if (!read_setting(SendFrameConfig, resource_path::frames, frames)) return;
   const PosSnapshot pos(records.config, records.update, records.offsets);
   send_setting(SendFrameConfig, "frame config", [&](comm_option& port) {
-    return devices_.modules().pv5_send_frame_config(port, frames, pos.config,
-                                                    pos.offsets);
+    return devices_.modules().pv5_send_frame_config(port, frames, pos.config, pos.offsets);
   });
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <pv5controller/records.h>
+#include <pv5controller/util/tenths_format.h>
+
+#include <optional>
+#include <string>
+
+namespace pv5controller {
+
+/// The record for a price text of the product table; none when the text cannot be converted.
+///
+/// A text with two decimals gets the tenths digit of its format, and a blank price's text gives
+/// `blank_price_digits`. The layout is dd.dd from 10 on, and otherwise that of the format.
+[[nodiscard]] std::optional<data3_s> to_price_record(const std::string& price, TenthsFormat format);
+
+}  // namespace pv5controller
