@@ -28,7 +28,8 @@ constexpr std::size_t rtd_position_offset = 13;
 constexpr std::size_t rtd_text_offset = 26;
 
 /// What one line of the file says. The drivers draw the tenths themselves, so only its presence is
-/// sent, and only after the layout that has a place for it.
+/// sent, and only after the layout that has a place for it. That presence follows the record at the
+/// line's own place in the table, also when the line shows another one's price.
 struct LineText {
   data3_s price;
   bool has_tenths_place;

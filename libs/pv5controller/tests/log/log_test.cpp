@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <pv5controller/log/port_log.h>
 #include <pv5controller/ports/comm_option.h>
-#include <pylon/publisher.h>
 #include <schema/Nusa.pb.h>
 #include <tansy/files.h>
 #include <tansy/logger.h>
 #include <tansy/paths.h>
+#include <test_support/recording_publisher.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,23 +20,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::MatchesRegex;
 
-class RecordingPublisher : public pylon::Publisher {
- public:
-  using Result = std::shared_ptr<const pylon::Reply>;
-
-  pylon::Endpoint url() const override { return nullptr; }
-  Result put(std::string_view, std::string body, const pylon::Headers&) override {
-    if (broken) throw std::runtime_error("no socket");
-    EXPECT_TRUE(events.emplace_back().ParseFromString(body));
-    return nullptr;
-  }
-  Result put(std::string_view, std::istream&, const pylon::Headers&) override { return nullptr; }
-  Result del(std::string_view, const pylon::Headers&) override { return nullptr; }
-  Result send(const pylon::Request&) override { return nullptr; }
-
-  std::vector<BaseMsg> events;
-  bool broken = false;
-};
+using pv5controller::test::RecordingPublisher;
 
 class Log : public testing::Test {
  protected:
@@ -46,6 +30,8 @@ class Log : public testing::Test {
   static std::vector<fs::path> files() {
     return {fs::directory_iterator(tansy::paths::log_dir), fs::directory_iterator()};
   }
+
+  std::vector<BaseMsg> events() const { return publisher->events<BaseMsg>("/event/logUpdate"); }
 
   std::shared_ptr<RecordingPublisher> publisher = std::make_shared<RecordingPublisher>();
   std::vector<std::string> console;
@@ -63,10 +49,10 @@ TEST_F(Log, EachDestinationReachesItsOutputs) {
 
   EXPECT_THAT(console, ElementsAre("2", "3", "5"));
   std::string statuses;
-  for (const auto& event : publisher->events) statuses += event.status() ? 'y' : 'n';
+  for (const auto& event : events()) statuses += event.status() ? 'y' : 'n';
   EXPECT_EQ(statuses, "nyyynn");
   const std::string stamp = "[0-9/]{10} [0-9:]{8}";
-  EXPECT_THAT(publisher->events.at(0).description(), MatchesRegex(stamp + ": 0\n"));
+  EXPECT_THAT(events().at(0).description(), MatchesRegex(stamp + ": 0\n"));
   EXPECT_THAT(tansy::slurp_file(files().at(0)),
               MatchesRegex("(" + stamp + " - INFO   : PV5 - [135]\n){3}" + stamp +
                            " - UNKNOWN: from the browser\n"));
@@ -108,7 +94,7 @@ TEST_F(Log, FailingOutputsAreReportedOnceAndStopNothing) {
 TEST_F(Log, BytesFromTheWireStillMakeAnEvent) {
   init_pv5_logging(publisher);
   log_info("radio \xE9");
-  EXPECT_THAT(publisher->events.at(0).description(), HasSubstr("radio \xEF\xBF\xBD"));
+  EXPECT_THAT(events().at(0).description(), HasSubstr("radio \xEF\xBF\xBD"));
 }
 
 TEST_F(Log, OnlyAnErrorWithAMessageIsThrownAndItKeepsItsType) {
