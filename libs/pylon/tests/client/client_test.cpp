@@ -18,7 +18,9 @@ class ClientTest : public Messaging {
 TEST_F(ClientTest, SendsEveryMethod) {
   const ScriptedPeer peer(endpoint, echo_path);
   EXPECT_EQ(client->head("/head", nullptr, patient)->data(), "/head");
-  EXPECT_EQ(client->get("/get", nullptr, tansy::Duration(tansy::TimeConcept::positive_infinity))->data(), "/get");
+  EXPECT_EQ(
+      client->get("/get", nullptr, tansy::Duration(tansy::TimeConcept::positive_infinity))->data(),
+      "/get");
   EXPECT_EQ(client->put("/put", "a", nullptr, patient)->data(), "/put");
   EXPECT_EQ(client->post("/post", "b", nullptr, patient)->data(), "/post");
   EXPECT_EQ(client->del("/del", nullptr, patient)->data(), "/del");
@@ -27,7 +29,8 @@ TEST_F(ClientTest, SendsEveryMethod) {
 
   std::vector<Message::TypeCase> kinds;
   for (const auto& request : peer.requests()) kinds.push_back(request.message()->type_case());
-  EXPECT_THAT(kinds, ElementsAre(Message::kHead, Message::kGet, Message::kPut, Message::kPost, Message::kDel, Message::kPut));
+  EXPECT_THAT(kinds, ElementsAre(Message::kHead, Message::kGet, Message::kPut, Message::kPost,
+                                 Message::kDel, Message::kPut));
   EXPECT_EQ(counter("zmq.client", "rx"), 6);
 }
 
@@ -47,7 +50,9 @@ TEST_F(ClientTest, RetryGetsTheAnswerThatTheFirstTryMissed) {
   const ScriptedPeer peer(endpoint, [](const Request& request, std::size_t index) {
     return index == 0 ? Frames() : echo_path(request, index);
   });
-  EXPECT_EQ(make_client(endpoint, 300, factory)->get("/x", nullptr, tansy::Milliseconds(200))->data(), "/x");
+  EXPECT_EQ(
+      make_client(endpoint, 300, factory)->get("/x", nullptr, tansy::Milliseconds(200))->data(),
+      "/x");
 }
 
 TEST_F(ClientTest, MalformedAnswersDoNotSpoilTheNextRequest) {
@@ -65,7 +70,8 @@ TEST_F(ClientTest, RecoversAfterItCouldNotMakeASocket) {
   std::vector<zmq::socket_t> hoard;
   // A slot that ZeroMQ frees late can let a try through.
   while (counter("zmq.client", "err") == 0) {
-    EXPECT_THROW(while (true) hoard.emplace_back(*subsystem.ctx(), zmq::socket_type::pair), zmq::error_t);
+    EXPECT_THROW(while (true) hoard.emplace_back(*subsystem.ctx(), zmq::socket_type::pair),
+                 zmq::error_t);
     ASSERT_EQ(client->post("/x", "", nullptr, brief)->status(), RequestTimeout);
   }
   hoard.clear();
@@ -94,7 +100,9 @@ TEST_F(ClientTest, StopEndsAWaitWithoutLimit) {
     stop.request_stop();
     return Frames();
   });
-  const auto reply = make_client(endpoint, 2, factory, stop.get_token())->get("/x", nullptr, tansy::Duration(tansy::TimeConcept::positive_infinity));
+  const auto reply =
+      make_client(endpoint, 2, factory, stop.get_token())
+          ->get("/x", nullptr, tansy::Duration(tansy::TimeConcept::positive_infinity));
   EXPECT_EQ(reply->status(), RequestTimeout);
   EXPECT_EQ(log.count("request timeout"), 1);
 }

@@ -25,7 +25,8 @@ TEST(Envelope, MissingPartsThrow) {
   expect_failure([] { return reply_of(Ok).data(); }, "Envelope::data does not exist");
 
   Request none;
-  expect_failure([&] { none.set_header("a", "b"); }, "Envelope::set_header, envelope not initialized");
+  expect_failure([&] { none.set_header("a", "b"); },
+                 "Envelope::set_header, envelope not initialized");
   EXPECT_EQ(none.header("a", "fallback"), "fallback");
   EXPECT_THAT(none.formats(), IsEmpty());
 }
@@ -36,7 +37,8 @@ TEST(Envelope, NamesMatchInAnyCaseExceptWhenCleared) {
   request.clr_header("a");
   request.clr_header("B");
   std::vector<std::string> headers;
-  for (const auto& header : request.head().headers()) headers.push_back(header.key() + header.value());
+  for (const auto& header : request.head().headers())
+    headers.push_back(header.key() + header.value());
   EXPECT_THAT(headers, ElementsAre("Afirst", "c4", "b3"));
 }
 
@@ -51,13 +53,30 @@ TEST(Envelope, ParametersAreHeldEncoded) {
 TEST(Envelope, FormatIsDetectedFromTheBody) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::pair<std::string, Format> cases[] = {
-      {"", Text}, {"{}", Json}, {"  {}", Text}, {"[1", Text}, {bom + "[]", Json}, {bom + "\x01", Text},
-      {"\n<?XML", Xml}, {" <!DOCTYPE HTML>", Html}, {"<body x", Html}, {"<divx>", Text}, {"<a", Text},
-      {"%PDF-1", Pdf}, {"\x89PNG\r\n\x1A\n", Png}, {"\xFF\xD8\xFF", Jpeg}, {"BMX race", Bmp}, {"GIF89a", Gif},
-      {"\x1F\x8B\x08", Gzip}, {"PK\x03\x04", Zip}, {"\x1B[0m\xE9", Text},
-      {std::string(1446, 'x') + '\0', Bin}, {std::string(1447, 'x') + '\0', Text},
+      {"", Text},
+      {"{}", Json},
+      {"  {}", Text},
+      {"[1", Text},
+      {bom + "[]", Json},
+      {bom + "\x01", Text},
+      {"\n<?XML", Xml},
+      {" <!DOCTYPE HTML>", Html},
+      {"<body x", Html},
+      {"<divx>", Text},
+      {"<a", Text},
+      {"%PDF-1", Pdf},
+      {"\x89PNG\r\n\x1A\n", Png},
+      {"\xFF\xD8\xFF", Jpeg},
+      {"BMX race", Bmp},
+      {"GIF89a", Gif},
+      {"\x1F\x8B\x08", Gzip},
+      {"PK\x03\x04", Zip},
+      {"\x1B[0m\xE9", Text},
+      {std::string(1446, 'x') + '\0', Bin},
+      {std::string(1447, 'x') + '\0', Text},
   };
-  for (const auto& [body, format] : cases) EXPECT_EQ(put_of("/x", body).detect_format(), format) << body;
+  for (const auto& [body, format] : cases)
+    EXPECT_EQ(put_of("/x", body).detect_format(), format) << body;
   EXPECT_TRUE(put_of("/x", "{ unfinished").maybe_json());
   EXPECT_FALSE(put_of("/x?format=text", "{}").maybe_json());
   EXPECT_TRUE(put_of("/x", bom + "<?xml").maybe_xml());
@@ -68,16 +87,19 @@ TEST(Envelope, BodyIsParsedByFormatThenContentTypeThenLooks) {
   const auto json = R"({"pid": 7})"s;
   auto mislabelled = put_of("/x?format=json", binary);
   mislabelled.set_header("content-type", "application/x-protobuf");
-  for (const auto& request : {put_of("/x?format=proto", binary), put_of("/x?format=json", json), put_of("/x", json), mislabelled}) {
+  for (const auto& request : {put_of("/x?format=proto", binary), put_of("/x?format=json", json),
+                              put_of("/x", json), mislabelled}) {
     EXPECT_EQ(request.into<Identity>().pid(), 7) << request;
   }
 
   const LogCapture log;
-  for (const auto& request : {put_of("/x", binary), put_of("/x?format=json", R"({"other": 1})"), put_of("/x?format=text", json), Request()}) {
+  for (const auto& request : {put_of("/x", binary), put_of("/x?format=json", R"({"other": 1})"),
+                              put_of("/x?format=text", json), Request()}) {
     EXPECT_THROW(static_cast<void>(request.into<Identity>()), SerdesException) << request;
     EXPECT_EQ(request.as<Identity>(), nullptr);
   }
-  EXPECT_EQ(log.count("envelope.as<T> not possible: envelope.into<pylon.Identity> parse failed"), 4);
+  EXPECT_EQ(log.count("envelope.as<T> not possible: envelope.into<pylon.Identity> parse failed"),
+            4);
 }
 
 TEST(Envelope, SavesItsDataAndNeverReplacesAFileWithNothing) {
@@ -91,7 +113,8 @@ TEST(MessageText, LeavesOutSecretsOfRequestsAndReplies) {
   const auto request = put_of("/wifi?format=text", "hunter2");
   Reply reply(factory->make_response(request.message(), 1));
   reply.set_reply_text("hunter2");
-  for (const auto& text : {request.to_string(), to_string(*request.message()), reply.to_string(), to_string(*reply.message())}) {
+  for (const auto& text : {request.to_string(), to_string(*request.message()), reply.to_string(),
+                           to_string(*reply.message())}) {
     EXPECT_THAT(text, AllOf(HasSubstr("/wifi"), Not(HasSubstr("hunter2"))));
   }
 }
@@ -105,8 +128,10 @@ TEST(MessageText, CutsLongBodies) {
 
   const std::string filler(1022, 'x');
   EXPECT_THAT(put_of("/x?format=text", filler + "ab").to_string(), StartsWith("put {"));
-  EXPECT_THAT(to_string(*put_of("/x?format=text", filler + "abc").message()), EndsWith("; " + filler + "ab..."));
-  EXPECT_THAT(put_of("/x?format=text", filler + "\u20AC").to_string(), EndsWith("; " + filler + "..."));
+  EXPECT_THAT(to_string(*put_of("/x?format=text", filler + "abc").message()),
+              EndsWith("; " + filler + "ab..."));
+  EXPECT_THAT(put_of("/x?format=text", filler + "\u20AC").to_string(),
+              EndsWith("; " + filler + "..."));
 }
 
 }  // namespace

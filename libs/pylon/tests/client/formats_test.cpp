@@ -9,10 +9,20 @@ using namespace pylon_internal;
 
 TEST(Formats, AreNamedByMimeTypeExtensionOrWord) {
   const std::pair<std::string, Format> cases[] = {
-      {"application/json", Json}, {"json", Json}, {"application/json ; charset=utf-8", Json},
-      {"application%2Fjson", Json}, {"Application/JSON", Unknown}, {"", Unknown}, {";json", Unknown},
-      {"none", Empty}, {"*/*", Any}, {"audio/*", AnyAudio}, {"audio/mpeg", Unknown},
-      {"image/svg+xml", Svg}, {"application/protobuf", Proto}, {"hex", Hex},
+      {"application/json", Json},
+      {"json", Json},
+      {"application/json ; charset=utf-8", Json},
+      {"application%2Fjson", Json},
+      {"Application/JSON", Unknown},
+      {"", Unknown},
+      {";json", Unknown},
+      {"none", Empty},
+      {"*/*", Any},
+      {"audio/*", AnyAudio},
+      {"audio/mpeg", Unknown},
+      {"image/svg+xml", Svg},
+      {"application/protobuf", Proto},
+      {"hex", Hex},
   };
   for (const auto& [text, format] : cases) EXPECT_EQ(to_format(text), format) << text;
 }
@@ -28,8 +38,8 @@ TEST(Formats, EveryFormatComesBackFromItsMimeType) {
 
 TEST(Formats, FollowFileNames) {
   const std::pair<std::string, Format> cases[] = {
-      {"a/b.pb.bin", Proto}, {"a.bin", Bin}, {"a.kcb", Gzip}, {"a.json", Json},
-      {"PHOTO.PNG", Bin}, {".json", Bin}, {"a.json/", Bin}, {"", Bin},
+      {"a/b.pb.bin", Proto}, {"a.bin", Bin}, {"a.kcb", Gzip},  {"a.json", Json},
+      {"PHOTO.PNG", Bin},    {".json", Bin}, {"a.json/", Bin}, {"", Bin},
   };
   for (const auto& [path, format] : cases) EXPECT_EQ(to_format_from_path(path), format) << path;
   EXPECT_EQ(to_extension(Proto), ".binpb");
@@ -57,10 +67,12 @@ TEST(Formats, AcceptListsTheBestFirst) {
 }
 
 TEST(Formats, PathsThatCarrySecretsAreHidden) {
-  for (const auto* path : {"/user/credentials", "/a/password", "/wifi", "/pv5/wifi/", "/wifi?x=1"}) {
+  for (const auto* path :
+       {"/user/credentials", "/a/password", "/wifi", "/pv5/wifi/", "/wifi?x=1"}) {
     EXPECT_TRUE(hidden_payload(path)) << path;
   }
-  for (const auto* path : {"", "/Password", "/wifi_status"}) EXPECT_FALSE(hidden_payload(path)) << path;
+  for (const auto* path : {"", "/Password", "/wifi_status"})
+    EXPECT_FALSE(hidden_payload(path)) << path;
 }
 
 }  // namespace

@@ -38,9 +38,16 @@ TEST(MessageFactory, ContentTypeOverridesTheQueryOnlyForWrites) {
 
 TEST(MessageFactory, TextThatIsNotUtf8TravelsAsBytes) {
   const std::pair<std::string, bool> cases[] = {
-      {"", false}, {"3.45 \u20AC \U0001F697", false}, {"\xF4\x8F\xBF\xBF", false},
-      {"cut \xE2\x82", true}, {"\x82", true}, {"\xC0\xAF", true}, {"\xE0\x9F\xBF", true},
-      {"\xED\xA0\x80", true}, {"\xF4\x90\x80\x80", true}, {"\xE2\x82x", true},
+      {"", false},
+      {"3.45 \u20AC \U0001F697", false},
+      {"\xF4\x8F\xBF\xBF", false},
+      {"cut \xE2\x82", true},
+      {"\x82", true},
+      {"\xC0\xAF", true},
+      {"\xE0\x9F\xBF", true},
+      {"\xED\xA0\x80", true},
+      {"\xF4\x90\x80\x80", true},
+      {"\xE2\x82x", true},
   };
   for (const auto& [body, binary] : cases) {
     const auto bytes = put_of("/x?format=text", body).message()->SerializeAsString();
@@ -56,8 +63,9 @@ TEST(MessageFactory, ResponseIsAddressedToTheSender) {
   auto request = get_of("/x?format=json");
   request.mutable_head()->mutable_from()->set_pid(7);
   const auto response = factory->make_response(request.message(), 9);
-  EXPECT_EQ(to_string(*response),
-            R"(response { head { to { pid: 7 } from { pid: 9 } path: "/x" format: Json } status: NotFound })");
+  EXPECT_EQ(
+      to_string(*response),
+      R"(response { head { to { pid: 7 } from { pid: 9 } path: "/x" format: Json } status: NotFound })");
   EXPECT_EQ(factory->make_response(response, 9), nullptr);
   EXPECT_EQ(factory->make_response(std::make_shared<Message>(), 9), nullptr);
 }
@@ -72,8 +80,11 @@ TEST(PathText, QueryValueIsInsertedOnlyWhenAbsent) {
   const struct {
     std::string before, after, in_force;
   } cases[] = {
-      {"/f", "/f?k=a+b", "a b"}, {"/f?", "/f?k=a+b", "a b"}, {"/f?kk=2", "/f?kk=2&k=a+b", "a b"},
-      {"/f?x&k=c%20d", "/f?x&k=c%20d", "c%20d"}, {"/f?k", "/f?k", ""},
+      {"/f", "/f?k=a+b", "a b"},
+      {"/f?", "/f?k=a+b", "a b"},
+      {"/f?kk=2", "/f?kk=2&k=a+b", "a b"},
+      {"/f?x&k=c%20d", "/f?x&k=c%20d", "c%20d"},
+      {"/f?k", "/f?k", ""},
   };
   for (const auto& [before, after, in_force] : cases) {
     auto path = before;

@@ -9,7 +9,8 @@ namespace {
 
 class Subscriber {
  public:
-  Subscriber(const Endpoint& endpoint, std::string_view topic) {
+  Subscriber(const Endpoint& endpoint, std::string_view topic, int backlog = 1000) {
+    socket_.set(zmq::sockopt::rcvhwm, backlog);
     socket_.set(zmq::sockopt::subscribe, topic);
     socket_.connect(endpoint->to_string());
   }
@@ -75,7 +76,8 @@ TEST_F(BoundPublisher, RefusesWhatSubscribersCouldNotUse) {
       {Request(), "Unable to put message, nullptr"},
       {put_of("/a@1@2?b", ""), "Unable to put message, missing path"},
       {relative, "Unable to del message; path needs to start with '/'"},
-      {Request(factory->make_get("/x", nullptr, brief)), "Unable to send message, not a put or del"},
+      {Request(factory->make_get("/x", nullptr, brief)),
+       "Unable to send message, not a put or del"},
   };
   for (const auto& [request, line] : cases) {
     EXPECT_EQ(publisher->send(request)->status(), BadRequest);
@@ -157,13 +159,12 @@ TEST_F(RelayTest, StopsAtOnceAndRemovesItsFiles) {
 
 TEST(Relay, SubscriberThatStoppedReadingDoesNotBlockTheEnd) {
   const TempDirectory directory;
-  Subscriber stalled(directory.endpoint("out"), "");
+  Subscriber stalled(directory.endpoint("out"), "", 1);
   const ZmqSubsystem subsystem(nullptr);
   const auto relay = make_relay(directory.endpoint("in"), directory.endpoint("out"));
 
   zmq::socket_t source(*subsystem.ctx(), zmq::socket_type::pub);
   source.set(zmq::sockopt::linger, 0);
-  source.set(zmq::sockopt::sndhwm, 0);
   source.connect(directory.endpoint("in")->to_string());
   const auto publish = [&](const Request& event, int times) {
     for (int i = 0; i < times; ++i) {
@@ -174,7 +175,7 @@ TEST(Relay, SubscriberThatStoppedReadingDoesNotBlockTheEnd) {
   do publish(put_of("/first", ""), 1);
   while (!stalled.receive(brief));
 
-  publish(put_of("/flood", std::string(4096, 'x')), 4000);
+  publish(put_of("/flood", std::string(128 * 1024, 'x')), 16);
   Subscriber watcher(directory.endpoint("out"), "/last");
   do publish(put_of("/last", ""), 1);
   while (!watcher.receive(brief));

@@ -56,7 +56,8 @@ TEST(Reply, SettersMakeAResponseAndReplaceItsBody) {
   reply.set_reply_proto(Identity(), Bin);
   EXPECT_TRUE(reply.is_binary());
   reply.set_reply_text("hi");
-  EXPECT_EQ(reply.to_string(), R"(response { head { format: Text } body { txt: "hi" } status: Ok })");
+  EXPECT_EQ(reply.to_string(),
+            R"(response { head { format: Text } body { txt: "hi" } status: Ok })");
   reply.set_status_message("\xFF\u20AC\xE2\x82");
   EXPECT_EQ(reply.status_message(), "?\u20AC??");
 }
@@ -67,18 +68,23 @@ TEST(Reply, AnswersWithAFileOnlyWhenItCanBeRead) {
     std::string name, content;
     Format format;
     bool binary;
-  } cases[] = {{"a.json", "{}", Json, false}, {"a.png", "x", Png, true}, {"empty.txt", "", Text, false}, {"latin.txt", "caf\xE9", Text, true}};
+  } cases[] = {{"a.json", "{}", Json, false},
+               {"a.png", "x", Png, true},
+               {"empty.txt", "", Text, false},
+               {"latin.txt", "caf\xE9", Text, true}};
   for (const auto& [name, content, format, binary] : cases) {
     tansy::powersafe_write(directory / name, content);
     auto reply = reply_of(Gone);
     reply.set_reply_file(directory / name);
-    EXPECT_EQ(std::tuple(reply.status(), reply.format(), reply.is_binary(), reply.data()), std::tuple(Ok, format, binary, content));
+    EXPECT_EQ(std::tuple(reply.status(), reply.format(), reply.is_binary(), reply.data()),
+              std::tuple(Ok, format, binary, content));
   }
 
   auto reply = reply_of(Gone);
   std::filesystem::create_directory(directory / "unreadable");
   EXPECT_EQ(status_thrown_by([&] { reply.set_reply_file(directory / "absent"); }), NotFound);
-  EXPECT_EQ(status_thrown_by([&] { reply.set_reply_file(directory / "unreadable"); }), InternalServerError);
+  EXPECT_EQ(status_thrown_by([&] { reply.set_reply_file(directory / "unreadable"); }),
+            InternalServerError);
   EXPECT_EQ(reply.to_string(), "response { status: Gone }");
 }
 

@@ -11,7 +11,8 @@ constexpr auto loud = tansy::TraceLevel::error;
 TEST(Serdes, RendersInTheFormatAskedFor) {
   Response content;
   content.set_status(Ok);
-  EXPECT_EQ(serialize_to(Any, content, loud), "{\n \"status\": \"Ok\",\n \"statusMessage\": \"\"\n}\n");
+  EXPECT_EQ(serialize_to(Any, content, loud),
+            "{\n \"status\": \"Ok\",\n \"statusMessage\": \"\"\n}\n");
   EXPECT_EQ(serialize_to(Bin, content, loud), "\x18\xC8\x01");
   EXPECT_EQ(serialize_to(Text, content, loud), "status: Ok");
   EXPECT_THAT([&] { serialize_to(static_cast<Format>(77), content, loud); },

@@ -8,9 +8,14 @@ namespace {
 
 TEST(SocketFile, IsTheFileThatZeroMqBinds) {
   const std::pair<std::string, std::string> cases[] = {
-      {"ipc:///run/a/zmq.sock", "/run/a/zmq.sock"}, {"ipc://dir/x.sock", "dir/x.sock"},
-      {"ipc:///a%20b", "/a%20b"}, {"file:///a%20b", "/a b"}, {"ipc://@abstract", ""}, {"ipc://*", ""},
-      {"tcp://127.0.0.1:5/x", ""}, {"inproc:///x", ""},
+      {"ipc:///run/a/zmq.sock", "/run/a/zmq.sock"},
+      {"ipc://dir/x.sock", "dir/x.sock"},
+      {"ipc:///a%20b", "/a%20b"},
+      {"file:///a%20b", "/a b"},
+      {"ipc://@abstract", ""},
+      {"ipc://*", ""},
+      {"tcp://127.0.0.1:5/x", ""},
+      {"inproc:///x", ""},
   };
   for (const auto& [text, file] : cases) {
     EXPECT_EQ(pylon_internal::socket_file_path(tansy::make_uri(text)), file) << text;

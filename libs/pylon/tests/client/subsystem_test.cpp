@@ -56,9 +56,11 @@ TEST(Subsystem, WorkQueueIsMadeOnFirstUse) {
 }
 
 TEST(Subsystem, RelaySettingsMustBeThereAndBeUris) {
-  const auto settings = headers_of({{"relay_url", "ipc:///a"}, {"relay_sub", std::string(1, '\0')}});
+  const auto settings =
+      headers_of({{"relay_url", "ipc:///a"}, {"relay_sub", std::string(1, '\0')}});
   EXPECT_EQ(relay_zmq_sock(settings)->to_string(), "ipc:///a");
-  EXPECT_THAT([&] { relay_pub_sock(settings); }, ThrowsMessage<Exception>(StrEq("settings missing relay_pub")));
+  EXPECT_THAT([&] { relay_pub_sock(settings); },
+              ThrowsMessage<Exception>(StrEq("settings missing relay_pub")));
   EXPECT_THROW(relay_sub_sock(settings), Exception);
 }
 
@@ -72,7 +74,8 @@ TEST(QueueLimits, RefusedItemsDoNotCountAgainstTheWindow) {
   const LogCapture log;
   const auto clock = std::make_shared<MillisecondClock>();
   ItemsWithin limit(2, tansy::Seconds(1), clock);
-  const std::pair<int, bool> arrivals[] = {{0, false}, {500, false}, {600, true}, {999, true}, {1000, false}, {1499, true}, {1500, false}};
+  const std::pair<int, bool> arrivals[] = {{0, false},    {500, false}, {600, true},  {999, true},
+                                           {1000, false}, {1499, true}, {1500, false}};
   for (const auto& [time, refused] : arrivals) {
     clock->time = time;
     EXPECT_EQ(limit(0, tansy::make_provider("queue")), refused) << time;

@@ -32,7 +32,8 @@ class TransferTest : public Messaging {
 };
 
 TEST_F(TransferTest, UploadSendsNumberedPiecesAndOneEmptyOne) {
-  const std::vector<std::size_t> cases[] = {{0}, {10, 0}, {mebibyte, 0}, {mebibyte, mebibyte, 5, 0}};
+  const std::vector<std::size_t> cases[] = {
+      {0}, {10, 0}, {mebibyte, 0}, {mebibyte, mebibyte, 5, 0}};
   for (const auto& sizes : cases) {
     const auto own = directory.endpoint(tansy::cat(sizes.size(), '-', sizes[0]));
     const ScriptedPeer peer(own, always(NoContent));
@@ -45,7 +46,8 @@ TEST_F(TransferTest, UploadSendsNumberedPiecesAndOneEmptyOne) {
     for (unsigned int number = 0; const auto& request : requests) {
       EXPECT_TRUE(request.message()->has_post());
       EXPECT_EQ(request.chunk_number(), number++);
-      EXPECT_EQ(request.header(chunked_transfer_header, "none"), requests[0].header(chunked_transfer_header));
+      EXPECT_EQ(request.header(chunked_transfer_header, "none"),
+                requests[0].header(chunked_transfer_header));
     }
   }
 }
@@ -89,8 +91,10 @@ TEST_F(TransferTest, CallersOwnTransferGoesAsOneRequest) {
 }
 
 TEST_F(TransferTest, DownloadWritesWholeDocumentsAndPiecesButNoFailure) {
-  const std::vector answers{ScriptedPeer::answer(reply_of(NotFound)), text_answer("whole,"), first_of_several("one,"), text_answer("two"), text_answer("")};
-  const ScriptedPeer peer(endpoint, [&](const Request&, std::size_t index) { return answers.at(index); });
+  const std::vector answers{ScriptedPeer::answer(reply_of(NotFound)), text_answer("whole,"),
+                            first_of_several("one,"), text_answer("two"), text_answer("")};
+  const ScriptedPeer peer(endpoint,
+                          [&](const Request&, std::size_t index) { return answers.at(index); });
   for (const auto status : {NotFound, Ok, Ok}) {
     EXPECT_EQ(client->get("/x", out, headers, patient)->status(), status);
   }
@@ -105,7 +109,8 @@ TEST_F(TransferTest, DownloadFailsRatherThanSkipALostPiece) {
     if (!request.has_header(chunked_transfer_header)) return first_of_several("one");
     return lost_one.exchange(true) ? text_answer("") : ScriptedPeer::Frames();
   });
-  const auto reply = make_client(endpoint, 300, factory)->get("/x", out, headers, tansy::Milliseconds(200));
+  const auto reply =
+      make_client(endpoint, 300, factory)->get("/x", out, headers, tansy::Milliseconds(200));
   EXPECT_EQ(reply->status(), RequestTimeout);
   EXPECT_EQ(out.str(), "one");
 }
