@@ -25,6 +25,7 @@ inline constexpr char get_radio_config[] = "/event/getRadioConfigStatus";
 inline constexpr char mod_status_display[] = "/event/modStatusDisplay";
 inline constexpr char network_price_status[] = "/event/networkPriceUpdateStatus";
 inline constexpr char network_status[] = "/event/networkStatus";
+inline constexpr char pos_data[] = "/event/posData";
 inline constexpr char price_change_status[] = "/event/priceChangeStatus";
 inline constexpr char products[] = "/event/pv5_products";
 inline constexpr char radio_detection_status[] = "/event/radioDetectionStatus";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/packed_number.h"
+
 namespace pv5controller {
 namespace {
 
@@ -9,12 +11,12 @@ constexpr unsigned largest_value = 9999;
 constexpr std::size_t digit_places = 4;
 
 unsigned digit_or_zero(unsigned nibble) { return nibble <= 9 ? nibble : 0; }
-unsigned high_digit(std::uint8_t byte) { return digit_or_zero(byte >> 4); }
-unsigned low_digit(std::uint8_t byte) { return digit_or_zero(byte & 0x0F); }
+unsigned high_digit(std::uint8_t byte) { return digit_or_zero(high_nibble(byte)); }
+unsigned low_digit(std::uint8_t byte) { return digit_or_zero(low_nibble(byte)); }
 unsigned digit_pair(std::uint8_t byte) { return high_digit(byte) * 10 + low_digit(byte); }
 
 std::uint8_t pack_pair(unsigned value) {
-  return static_cast<std::uint8_t>(value / 10 % 10 << 4 | value % 10);
+  return pack_nibbles(value / 10 % 10, value % 10);
 }
 
 std::uint8_t encode_tenths(unsigned digit, TenthsByte encoding) {
@@ -30,7 +32,7 @@ unsigned add_or_subtract(unsigned value, unsigned change, bool subtract) {
 
 Price::Price(const data3_s& record) {
   const auto [d0, d1, d2] = record.digits;
-  if (d0 == 0xFF && d1 == 0xFF) return;
+  if (d0 == empty_digit_pair && d1 == empty_digit_pair) return;
   layout_ = record.layout;
   value_ = has_tenths_byte(layout_)
                ? low_digit(d0) * 1000 + digit_pair(d1) * 10 + tenths_digit(d2).value_or(0)
@@ -70,7 +72,7 @@ bool is_blank_price_text(std::string_view text) {
 
 std::optional<unsigned> tenths_digit(std::uint8_t byte) {
   if (byte <= 9) return byte;
-  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (is_digit(byte)) return byte - '0';
   if (byte != ' ' && (byte & 0x0F) == 0 && byte <= 0x90) return byte >> 4;
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pv5controller/price/offsets.h>
 #include <pv5controller/price/price.h>
+#include <pv5controller/price/price_record.h>
 
 #include <numeric>
 
@@ -51,6 +52,30 @@ TEST(Price, OffsetsApplyInThePricesOwnUnits) {
       {Price(), {10, 0, 10, 0}, "?.??0"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.price.with_offsets(c.offsets).text(), c.text);
+}
+
+TEST(Price, TextSurvivesItsRecordInEveryTenthsFormat) {
+  for (const char* name : {"9/10", "small 9", "small 7", "none", "adjustable"}) {
+    const auto read = [&](const std::string& text) {
+      return Price(to_price_record(text, to_tenths_format(name)).value());
+    };
+    for (const char* text : {"0.009", "0.992", "3.459", "9.990", "10.00", "12.34", "?.??0"}) {
+      EXPECT_EQ(read(text).text(), text) << name;
+      const std::string shown = read(text).with_offsets({53, 0, 2, offset_subtracted}).text();
+      EXPECT_EQ(read(shown).text(), shown) << name;
+    }
+  }
+}
+
+TEST(Price, TenthsFormatCompletesAShortText) {
+  using enum TenthsFormat;
+  const std::tuple<const char*, TenthsFormat, const char*> cases[] = {
+      {"1.23", nine_tenths, "1.239"}, {"1.23", small_7, "1.237"},    {"1.23", none, "1.230"},
+      {"10.5", nine_tenths, "10.50"}, {"1.2x", adjustable, "1.200"}, {".99", none, "0.990"}};
+  for (const auto& [text, format, read] : cases) {
+    EXPECT_EQ(Price(to_price_record(text, format).value()).text(), read);
+  }
+  EXPECT_FALSE(to_price_record("1,50", nine_tenths));
 }
 
 TEST(Offsets, EveryAmountSurvivesItsText) {
