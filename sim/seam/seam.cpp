@@ -42,6 +42,7 @@ int modem_lines() { return lines; }
 
 // A UART has sent the last frame by the time it is flushed. A pseudo-terminal may still hold it.
 extern "C" int tcflush(int fd, int queue) noexcept {
+  if (queue == TCOFLUSH) return 0;
   return static_cast<int>(syscall(SYS_ioctl, fd, TCFLSH, queue == TCIOFLUSH ? TCIFLUSH : queue));
 }
 

@@ -70,7 +70,8 @@ std::optional<std::string> mapping_answer(const GenericMessage& message,
 std::string reported_price(const data3_s& record) {
   std::array<std::uint8_t, 32> text{};
   const std::size_t size = DataEditInterface::WritePriceToBuf(text, to_bytes(record));
-  return std::string(text.begin(), text.begin() + size) + (record.layout == price_layout::with_tenths ? "9" : "");
+  return std::string(text.begin(), text.begin() + size) +
+         (record.layout == price_layout::with_tenths ? "9" : "");
 }
 
 std::optional<std::string> price_answer(const GenericMessage& message, const PosConfig_s& config,

@@ -61,7 +61,8 @@ void POSInterface::read_port() {
   const int ready = serial_->wait_for_data(port.get_fd(), input_timeout);
   if (ready == 0 || stop_requested()) return;
   std::array<std::uint8_t, read_size> buffer{};
-  const auto count = ready < 0 ? -1 : serial_->read_bytes(port.get_fd(), buffer.data(), buffer.size());
+  const auto count =
+      ready < 0 ? -1 : serial_->read_bytes(port.get_fd(), buffer.data(), buffer.size());
   if (count < 1) return pause_after_failure();
 
   port_failing_ = false;

@@ -31,7 +31,8 @@ constexpr std::string_view generic_poll = "!R";
 constexpr std::size_t price_characters = 4;
 
 /// The value of two decimal digits of the packet; none when either is something else.
-[[nodiscard]] std::optional<std::uint16_t> two_digits(const PosPacket& packet, std::size_t position);
+[[nodiscard]] std::optional<std::uint16_t> two_digits(const PosPacket& packet,
+                                                      std::size_t position);
 
 /// Packs the characters into the record's digits, for its layout. Anything but a digit is a blank
 /// digit. Returns false and leaves the record alone when digits stand beside something that is not

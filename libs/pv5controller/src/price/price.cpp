@@ -15,9 +15,7 @@ unsigned high_digit(std::uint8_t byte) { return digit_or_zero(high_nibble(byte))
 unsigned low_digit(std::uint8_t byte) { return digit_or_zero(low_nibble(byte)); }
 unsigned digit_pair(std::uint8_t byte) { return high_digit(byte) * 10 + low_digit(byte); }
 
-std::uint8_t pack_pair(unsigned value) {
-  return pack_nibbles(value / 10 % 10, value % 10);
-}
+std::uint8_t pack_pair(unsigned value) { return pack_nibbles(value / 10 % 10, value % 10); }
 
 std::uint8_t encode_tenths(unsigned digit, TenthsByte encoding) {
   if (encoding == TenthsByte::character) return static_cast<std::uint8_t>('0' + digit);

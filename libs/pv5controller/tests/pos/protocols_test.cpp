@@ -77,12 +77,20 @@ TEST_F(PosLink, AutoGasAnswersEveryCommand) {
   set_flags(pos_flag::update_failed);
   exchange("030", "03P\x81KR520 V1.2");
   exchange("031", "03Q\x81");
-  exchange("03300", "03S0034523452\x88" "100");
-  exchange("02300", "02S0023492349\x80" "100");
+  exchange("03300",
+           "03S0034523452\x88"
+           "100");
+  exchange("02300",
+           "02S0023492349\x80"
+           "100");
   exchange("032001230abcd521", "03R001230abcd1521");
   EXPECT_EQ(price_of(2), "1.230");
-  exchange("03300", "03S0034523452\x84" "521");
-  exchange("0320012", std::string("03R0012\0\0\0\0\0\0" "2\0\0\0", 17));
+  exchange("03300",
+           "03S0034523452\x84"
+           "521");
+  exchange("0320012", std::string("03R0012\0\0\0\0\0\0"
+                                  "2\0\0\0",
+                                  17));
 
   send(pos.frame("039") + pos.frame("160") + pos.frame("0A0"));
   std::string errors;
@@ -141,9 +149,10 @@ TEST_F(PosLink, GenericRefusesMalformedMessagesAndChangesNothing) {
   select(pos_type::generic);
   const LineBytes enabled = copy_sign_state(link.config).lineEnabled;
   for (const std::string message :
-       {"!P,1", "!P,1,", "!P,1,.", "!P,1,3,459", "!P,00012,3.459", "!P,0,3.459", "!P,A,3.459",
-        "!M,123", "!M,13,5", "!M,0", "!M,1,65537", "!M,1,0", "!M,1,", "!B,", "!I,M,17", "!I,M,",
-        "!I,X,5", "!I,M,A", "?M,1A", "?P,00011", "!Z", ""}) {
+       {"!P,1",    "!P,1,",   "!P,1,.", "!P,1,3,459", "!P,00012,3.459", "!P,0,3.459", "!P,A,3.459",
+        "!M,123",  "!M,13,5", "!M,0",   "!M,1,65537", "!M,1,0",         "!M,1,",      "!B,",
+        "!I,M,17", "!I,M,",   "!I,X,5", "!I,M,A",     "?M,1A",          "?P,00011",   "!Z",
+        ""}) {
     exchange(message, message.substr(0, 2) + nak + "1");
   }
   exchange(std::string(30, 'x'), nak + "1");

@@ -1,8 +1,8 @@
 // The framing of the POS protocols, in both directions and free of I/O.
 #pragma once
 
-#include <optional>
 #include <pv5controller/pos/packet.h>
+#include <optional>
 #include <string_view>
 
 namespace pv5controller {
@@ -15,7 +15,8 @@ struct FramerResult {
   bool answers_poll = false;
 };
 
-/// STX, message, ETX and the XOR of all three, in 7-bit characters. The packet runs from STX to ETX.
+/// STX, message, ETX and the XOR of all three, in 7-bit characters. The packet runs from STX to
+/// ETX.
 class GSiteFramer {
  public:
   [[nodiscard]] FramerResult feed(std::uint8_t byte);

@@ -1,9 +1,9 @@
 // Decoders of the POS messages, free of I/O.
 #pragma once
 
-#include <optional>
 #include <pv5controller/pos/packet.h>
 #include <pv5controller/records.h>
+#include <optional>
 #include <string_view>
 
 namespace pv5controller {

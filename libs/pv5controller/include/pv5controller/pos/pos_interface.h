@@ -1,9 +1,9 @@
 #pragma once
 
-#include <pv5controller/pos/framing.h>
-#include <pv5controller/pos/messages.h>
 #include <pv5controller/ports/comm_option.h>
 #include <pv5controller/ports/timer.h>
+#include <pv5controller/pos/framing.h>
+#include <pv5controller/pos/messages.h>
 #include <pv5controller/records.h>
 
 #include <atomic>
