@@ -1,0 +1,23 @@
+// The price work of the keypad's idle callback, and the cold functions that it asks for.
+#pragma once
+
+namespace panel {
+
+/// Takes new POS prices into the line prices, and asks for whatever is due: pending operations, a
+/// price retry, the PV3 mismatch poll, POS dimming. It may run on a port thread, so it sends
+/// nothing to the sign itself.
+void poll_prices();
+
+/// Asks for a failed price update again, every 30 seconds, while the front panel has nothing to do.
+void check_price_retry();
+
+/// Under the XPBR function, puts the next synchronisation off by 10 seconds.
+void xpbr_sync_timer();
+
+/// Runs the most urgent pending operation.
+void run_pending_ops();
+
+/// The UPDATE key: stores the line prices in the product table, which sends them to the sign.
+void cold_key_sync_prices();
+
+}  // namespace panel
