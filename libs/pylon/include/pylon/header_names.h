@@ -6,6 +6,7 @@ namespace pylon {
 
 inline constexpr std::string_view accept_header = "Accept";
 inline constexpr std::string_view content_type_header = "Content-Type";
+inline constexpr std::string_view content_length_header = "Content-Length";
 inline constexpr std::string_view etag_header = "ETag";
 inline constexpr std::string_view if_match_header = "If-Match";
 

@@ -3,6 +3,7 @@
 #include <pylon/types.h>
 #include <tansy/lazy.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,7 +67,30 @@ class ZmqSubsystem {
   /// The servers started through this subsystem, oldest first.
   [[nodiscard]] std::vector<std::shared_ptr<Server>> servers() const { return servers_; }
 
+  /// Each starts a server (see `make_server`), keeps it and returns it; a refused one is null and
+  /// is not kept. Without `workers` it has a single thread. Without `sub_uri` it subscribes at the
+  /// setting "relay_pub", if there is one; a null `sub_uri` means no subscription.
+  std::shared_ptr<Server> add_server(const Endpoint& uri);
+  std::shared_ptr<Server> add_server(const Endpoints& endpoints);
+  std::shared_ptr<Server> add_server(const Endpoints& endpoints, const Endpoint& sub_uri);
+  std::shared_ptr<Server> add_server(std::uint64_t workers, const Endpoint& uri);
+  std::shared_ptr<Server> add_server(std::uint64_t workers, const Endpoints& endpoints);
+  std::shared_ptr<Server> add_server(std::uint64_t workers, const Endpoints& endpoints,
+                                     const Endpoint& sub_uri);
+
+  /// Starts a server that only takes publications. Without `uri` it subscribes at the setting
+  /// "relay_pub", and throws `Exception` when that is missing.
+  std::shared_ptr<Server> add_subscriber();
+  std::shared_ptr<Server> add_subscriber(const Endpoint& uri);
+
+  /// Starts a broker (see `make_router`), in the way of `add_server`.
+  std::shared_ptr<Server> add_router(const Endpoints& endpoints);
+  std::shared_ptr<Server> add_router(const Endpoints& endpoints, const Endpoint& sub_uri);
+
  private:
+  [[nodiscard]] Endpoint relay_if_named() const;
+  std::shared_ptr<Server> keep(std::shared_ptr<Server> server);
+
   Shares shares_;
   std::vector<std::shared_ptr<Server>> servers_;
 };

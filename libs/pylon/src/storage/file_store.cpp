@@ -1,0 +1,52 @@
+#include <pylon/exceptions.h>
+#include <pylon/formats.h>
+#include <pylon/storage/file_store.h>
+#include <sys/stat.h>
+#include <tansy/files.h>
+#include <tansy/log.h>
+
+#include <fstream>
+#include <utility>
+
+#include "streams.h"
+
+namespace pylon {
+namespace {
+
+constexpr mode_t owner_only = S_IRUSR | S_IWUSR;
+
+}  // namespace
+
+FileStore::FileStore(std::filesystem::path path, std::shared_ptr<tansy::Provider> provider)
+    : path_(std::move(path)), provider_(std::move(provider)) {
+  if (path_.empty() || std::filesystem::is_directory(path_)) {
+    throw Exception(
+        tansy::trace_error(provider_, tansy::here(), "file store; invalid path: ", path_.string()));
+  }
+  if (!provider_) throw Exception("file store; null provider, path: " + path_.string());
+}
+
+std::optional<std::string> FileStore::read(std::int64_t revision) const {
+  if (!exists(revision)) return std::nullopt;
+  // An empty text in place of an unreadable one would pass for a document of default values.
+  std::ifstream file(path_, std::ios::binary);
+  auto text = pylon_internal::read_to_end(file);
+  if (!text) {
+    throw Exception(
+        tansy::trace_error(provider_, tansy::here(), "file store; cannot read: ", path_.string()));
+  }
+  return text;
+}
+
+void FileStore::write(const std::string& text) {
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path());
+  const bool is_secret = pylon_internal::hidden_payload(path_.string());
+  tansy::powersafe_write(path_.string(), text,
+                         is_secret ? std::optional(owner_only) : std::nullopt);
+}
+
+bool FileStore::exists(std::int64_t /*revision*/) const { return std::filesystem::exists(path_); }
+
+void FileStore::erase(PurgePolicy /*policy*/) { std::filesystem::remove(path_); }
+
+}  // namespace pylon
