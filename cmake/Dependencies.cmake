@@ -1,5 +1,5 @@
 find_package(Threads REQUIRED)
-find_package(Boost REQUIRED COMPONENTS coroutine filesystem locale log program_options thread)
+find_package(Boost REQUIRED COMPONENTS filesystem locale log program_options thread)
 find_package(GTest REQUIRED)
 find_package(Protobuf REQUIRED)
 find_package(nlohmann_json REQUIRED)

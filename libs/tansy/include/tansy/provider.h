@@ -26,6 +26,7 @@ class Counter {
 
   CounterType type() const { return type_; }
   void inc() { ++value_; }
+  void add(std::int64_t amount) { value_ += amount; }
   std::int64_t get() const { return value_; }
   void set(std::int64_t value) { value_ = value; }
 
