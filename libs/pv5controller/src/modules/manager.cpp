@@ -6,15 +6,10 @@
 
 #include <utility>
 
+#include "util/store_interface.h"
+
 namespace pv5controller {
 namespace {
-
-template <typename Interface>
-bool adopt(std::shared_ptr<Interface>& member, std::shared_ptr<Interface> given) {
-  if (!given) return false;
-  member = std::move(given);
-  return true;
-}
 
 SolviConfig_s valid_or_default(const SolviConfig_s& config) {
   return R3700Manager::VerifySolviConfig(config) ? config : default_sign_config;
@@ -23,19 +18,19 @@ SolviConfig_s valid_or_default(const SolviConfig_s& config) {
 }  // namespace
 
 bool R3700Manager::setGPIOInterface(std::shared_ptr<IGpioInterface> gpio) {
-  return adopt(gpio_interface_, std::move(gpio));
+  return store_interface(gpio_interface_, std::move(gpio));
 }
 
 bool R3700Manager::setKeybdInterface(std::shared_ptr<IKeybdInterface> keypad) {
-  return adopt(keybd_interface_, std::move(keypad));
+  return store_interface(keybd_interface_, std::move(keypad));
 }
 
 bool R3700Manager::setLCDInterface(std::shared_ptr<ILCDDisplay> lcd) {
-  return adopt(lcd_interface_, std::move(lcd));
+  return store_interface(lcd_interface_, std::move(lcd));
 }
 
 bool R3700Manager::setSerialCommInterface(std::shared_ptr<ISerialComm> serial) {
-  return adopt(serial_comm_, std::move(serial));
+  return store_interface(serial_comm_, std::move(serial));
 }
 
 bool R3700Manager::InitR3700(std::vector<comm_option>& ports, std::shared_ptr<IGpioInterface> gpio,

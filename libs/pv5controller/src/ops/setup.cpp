@@ -1,16 +1,8 @@
 #include <pv5controller/ops/transmit_op_manager.h>
 
+#include "util/store_interface.h"
+
 namespace pv5controller {
-namespace {
-
-template <typename Device>
-bool store(std::shared_ptr<Device>& member, std::shared_ptr<Device> device) {
-  if (!device) return false;
-  member = std::move(device);
-  return true;
-}
-
-}  // namespace
 
 bool TransmitOpManager::init(std::shared_ptr<IGpioInterface> gpio, std::shared_ptr<ILCDDisplay> lcd,
                              std::shared_ptr<IKeybdInterface> keybd,
@@ -32,37 +24,37 @@ bool TransmitOpManager::init(std::shared_ptr<IGpioInterface> gpio, std::shared_p
 }
 
 bool TransmitOpManager::setKeybdInterface(std::shared_ptr<IKeybdInterface> keybd) {
-  return store(devices_.keybd_interface, std::move(keybd));
+  return store_interface(devices_.keybd_interface, std::move(keybd));
 }
 
 bool TransmitOpManager::setLCDInterface(std::shared_ptr<ILCDDisplay> lcd) {
-  return store(devices_.lcd_interface, std::move(lcd));
+  return store_interface(devices_.lcd_interface, std::move(lcd));
 }
 
 bool TransmitOpManager::setGPIOInterface(std::shared_ptr<IGpioInterface> gpio) {
-  return store(devices_.gpio_interface, std::move(gpio));
+  return store_interface(devices_.gpio_interface, std::move(gpio));
 }
 
 bool TransmitOpManager::setErrorReporter(std::shared_ptr<nusa::ErrorReporter> error_reporter) {
-  return store(devices_.error_reporter, std::move(error_reporter));
+  return store_interface(devices_.error_reporter, std::move(error_reporter));
 }
 
 bool TransmitOpManager::setPublisher(std::shared_ptr<pylon::Publisher> publisher) {
-  return store(devices_.publisher, std::move(publisher));
+  return store_interface(devices_.publisher, std::move(publisher));
 }
 
 bool TransmitOpManager::setPV5RadioInterface(std::shared_ptr<PV5RadioInterface> radio) {
   const std::lock_guard lock(status_list_mutex_);
-  return store(devices_.pv5_radio, std::move(radio));
+  return store_interface(devices_.pv5_radio, std::move(radio));
 }
 
 bool TransmitOpManager::setPV3RadioInterface(std::shared_ptr<IPV3RadioInterface> radio) {
-  return store(devices_.pv3_radio, std::move(radio));
+  return store_interface(devices_.pv3_radio, std::move(radio));
 }
 
 bool TransmitOpManager::setR3700Manager(std::shared_ptr<R3700Manager> manager) {
   const std::lock_guard lock(status_list_mutex_);
-  return store(devices_.r3700_manager, std::move(manager));
+  return store_interface(devices_.r3700_manager, std::move(manager));
 }
 
 void TransmitOpManager::release_devices() {

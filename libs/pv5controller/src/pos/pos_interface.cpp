@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "protocol_common.h"
+#include "util/store_interface.h"
 
 namespace pv5controller {
 namespace {
@@ -46,13 +47,6 @@ PosConfig_s numbered_defaults() {
   return defaults;
 }
 
-template <typename Service>
-bool adopt(std::shared_ptr<Service>& member, std::shared_ptr<Service> service) {
-  if (!service) return false;
-  member = std::move(service);
-  return true;
-}
-
 }  // namespace
 
 POSInterface::POSInterface(std::uint8_t version_major, std::uint8_t version_minor)
@@ -65,19 +59,19 @@ POSInterface::POSInterface(std::uint8_t version_major, std::uint8_t version_mino
 }
 
 bool POSInterface::setGPIOInterface(std::shared_ptr<IGpioInterface> gpio) {
-  return adopt(gpio_, std::move(gpio));
+  return store_interface(gpio_, std::move(gpio));
 }
 
 bool POSInterface::setLCDInterface(std::shared_ptr<ILCDDisplay> lcd) {
-  return adopt(lcd_, std::move(lcd));
+  return store_interface(lcd_, std::move(lcd));
 }
 
 bool POSInterface::setPublisher(std::shared_ptr<pylon::Publisher> publisher) {
-  return adopt(publisher_, std::move(publisher));
+  return store_interface(publisher_, std::move(publisher));
 }
 
 bool POSInterface::setSerialCommInterface(std::shared_ptr<ISerialComm> serial) {
-  return adopt(serial_, std::move(serial));
+  return store_interface(serial_, std::move(serial));
 }
 
 bool POSInterface::init(std::shared_ptr<IGpioInterface> gpio, std::shared_ptr<ILCDDisplay> lcd,

@@ -15,12 +15,4 @@ constexpr std::chrono::milliseconds escape_guard_time{300};
 /// The time that a PV3 radio is given to answer.
 constexpr std::chrono::seconds pv3_answer_time{1};
 
-/// Replaces an interface unless the new one is empty.
-template <typename Interface>
-bool store_interface(std::shared_ptr<Interface>& member, std::shared_ptr<Interface> interface) {
-  if (!interface) return false;
-  member = std::move(interface);
-  return true;
-}
-
 }  // namespace pv5controller

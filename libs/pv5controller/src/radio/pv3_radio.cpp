@@ -12,6 +12,7 @@
 #include <array>
 
 #include "radio/driver.h"
+#include "util/store_interface.h"
 
 namespace pv5controller {
 namespace {

@@ -5,6 +5,7 @@
 #include <pv5controller/radio/pv5_radio.h>
 
 #include "radio/driver.h"
+#include "util/store_interface.h"
 
 namespace pv5controller {
 namespace {
