@@ -68,6 +68,11 @@ void ResourceServer::on_write(const std::string& path, Hook hook) {
   entries_[path].on_write = std::move(hook);
 }
 
+void ResourceServer::on_stored(const std::string& path, Hook hook) {
+  const std::lock_guard lock(mutex_);
+  entries_[path].on_stored = std::move(hook);
+}
+
 ResourceServer::Entry ResourceServer::entry(const std::string& path) const {
   const std::lock_guard lock(mutex_);
   const auto found = entries_.find(path);
@@ -115,6 +120,7 @@ void ResourceServer::write(const pylon::Request& request, pylon::Reply& reply) {
   pylon::deserialize(request.data(), *content, pylon::IgnoreUnknownFields::Reject,
                      request.format());
   set(path, *content);
+  if (const Hook hook = entry(path).on_stored) hook();
   reply.set_status(pylon::Ok);
 }
 

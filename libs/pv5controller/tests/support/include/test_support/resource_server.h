@@ -46,6 +46,8 @@ class ResourceServer {
   void on_read(const std::string& path, Hook hook);
   /// Calls the hook on each write, before it is checked and stored.
   void on_write(const std::string& path, Hook hook);
+  /// Calls the hook after each write that was stored, before it is answered.
+  void on_stored(const std::string& path, Hook hook);
 
  private:
   struct Entry {
@@ -53,6 +55,7 @@ class ResourceServer {
     int revision = 0;
     Hook on_read;
     Hook on_write;
+    Hook on_stored;
   };
 
   [[nodiscard]] Entry entry(const std::string& path) const;
