@@ -2,6 +2,7 @@
 
 #include <pylon/request.h>
 #include <tansy/clock.h>
+#include <tansy/dictionary.h>
 #include <tansy/duration.h>
 
 #include <cstdint>
