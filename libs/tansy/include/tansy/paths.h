@@ -9,6 +9,7 @@ inline constexpr char controller_fcgi_socket[] = "/run/nusa/pv5/fcgi.sock";
 inline constexpr char controller_endpoint[] = "ipc:///var/run/nusa/pv5/zmq.sock";
 inline constexpr char event_endpoint[] = "ipc:///var/run/nusa/nodejs/sub.sock";
 
+inline constexpr char null_device[] = "/dev/null";
 inline constexpr char gpio_device[] = "/dev/gpiomem";
 inline constexpr char pos_port[] = "/dev/posport";
 inline constexpr char rs485_port_a[] = "/dev/rs485porta";
@@ -20,5 +21,10 @@ inline constexpr char state_base_dir[] = "/var/lib/nusa";
 inline constexpr char log_dir[] = "/var/log/nusa/";
 inline constexpr char config_dir[] = "/etc/nusa/config/pv5";
 inline constexpr char state_dir[] = "/var/lib/nusa/pv5";
+inline constexpr char version_file[] = "/etc/nusa/config/pv5/version.txt";
+
+inline constexpr char offline_update_script[] =
+    "/usr/share/nusa/ui/update_scripts/runOfflineUpdate.sh";
+inline constexpr char patch_manifest[] = "/var/lib/nusa/patches/2025.06.09.manifest";
 
 }  // namespace tansy::paths

@@ -51,6 +51,8 @@ class GpioInterface : public IGpioInterface {
   void clear_bits(std::uint8_t pin) override;
   [[nodiscard]] bool read_bit(std::uint8_t pin) override;
 
+  [[nodiscard]] bool mapped() const { return registers_ != nullptr; }
+
  private:
   void unmap();
   [[nodiscard]] std::uint32_t load(int word) const;

@@ -25,4 +25,9 @@ constexpr UartPins rs232_pins{12, 13};
 /// The radio modems have power while it is high.
 constexpr std::uint8_t radio_power_pin = 16;
 
+/// Low while the button is pressed.
+constexpr std::uint8_t service_button_pin = 44;
+/// The LED is lit while it is low.
+constexpr std::uint8_t status_led_pin = 45;
+
 }  // namespace pv5controller
