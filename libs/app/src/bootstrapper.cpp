@@ -18,7 +18,8 @@ AppBootstrappedConfig AppBootstrapperBase::parse(int argc, const char* const* ar
   AppBootstrappedConfig settings;
   try {
     const po::positional_options_description none;
-    po::store(po::command_line_parser(argc, argv).options(options_).positional(none).run(), settings);
+    po::store(po::command_line_parser(argc, argv).options(options_).positional(none).run(),
+              settings);
     po::notify(settings);
   } catch (const po::error& error) {
     std::cerr << program_invocation_short_name << ": " << error.what() << " (try --help)\n";

@@ -113,7 +113,7 @@ TEST_F(App, StopsOnASignalAndStillAnswersDuringShutdown) {
     const auto client = pylon::make_client(tansy::make_uri(tansy::paths::controller_endpoint), 0,
                                            pylon::make_message_factory());
     const auto put = [&](const char* body) {
-      return client->put("/log/level?format=json", body, nullptr, tansy::Seconds(60)).status();
+      return client->put("/log/level?format=json", body, nullptr, tansy::Seconds(60))->status();
     };
     EXPECT_EQ(put(R"({"level":"error"})"), 204);
     for (const auto* body : {R"({"level":"loud"})", R"({"level":3})", "[]", "{"}) {

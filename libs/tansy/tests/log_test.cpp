@@ -8,7 +8,8 @@ using testing::ElementsAre;
 
 TEST(Log, FiltersByLevelAndNamesTheProvider) {
   std::vector<std::string> lines;
-  const LogSink sink([&](const LogItem& item) { lines.push_back(cat(item.level, '|', item.text)); });
+  const LogSink sink(
+      [&](const LogItem& item) { lines.push_back(cat(item.level, '|', item.text)); });
   const auto provider = make_provider("port", "2");
 
   log_debug(here(), "hidden");

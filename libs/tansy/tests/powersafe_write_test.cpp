@@ -30,7 +30,8 @@ bool step_fails(const std::string& step) {
 extern "C" int fsync(int fd) {
   struct stat status;
   fstat(fd, &status);
-  const auto what = S_ISDIR(status.st_mode) ? "directory" : std::to_string(status.st_size) + " bytes";
+  const auto what =
+      S_ISDIR(status.st_mode) ? "directory" : std::to_string(status.st_size) + " bytes";
   return step_fails("sync " + what) ? -1 : 0;
 }
 
@@ -68,7 +69,8 @@ TEST_F(PowersafeWrite, FailureAtAnyStepLeavesTheOldContent) {
     expect_failure([&] { powersafe_write(path, "newer"); });
   }
   failing_step = "";
-  expect_failure([&] { powersafe_write(path, [](std::ostream&) { throw std::logic_error("x"); }); });
+  expect_failure(
+      [&] { powersafe_write(path, [](std::ostream&) { throw std::logic_error("x"); }); });
   expect_failure([&] {
     std::ifstream unreadable("/tmp/absent");
     powersafe_write(path, unreadable);

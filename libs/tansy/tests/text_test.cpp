@@ -43,19 +43,23 @@ TEST(Text, WildcardsMatchTheWholeText) {
 TEST(Text, Encodings) {
   EXPECT_EQ(cat(true, ' ', std::uint8_t{7}, ' ', 0.1f, static_cast<const char*>(nullptr)),
             "true 7 0.1");
-  EXPECT_EQ(cat(to_byte_size(1023), to_byte_size(1536), to_byte_size(3 << 20)), "1023B1.50KB3.00MB");
+  EXPECT_EQ(cat(to_byte_size(1023), to_byte_size(1536), to_byte_size(3 << 20)),
+            "1023B1.50KB3.00MB");
   EXPECT_EQ(join_hex(slurp_bytes("\x01\xff"), " ", "0x"), "0x01 0xff");
-  EXPECT_EQ(encode_base64("f") + encode_base64("fo") + encode_base64("\xff\xfe\xfd"), "Zg==Zm8=//79");
+  EXPECT_EQ(encode_base64("f") + encode_base64("fo") + encode_base64("\xff\xfe\xfd"),
+            "Zg==Zm8=//79");
   EXPECT_EQ(md5_hash_string("abc"), "kAFQmDzST7DWlj99KOF/cg==");
   EXPECT_EQ(md5_hash("abcdef", 3), md5_hash("abc"));
-  EXPECT_THAT(make_uuid().to_string(), testing::MatchesRegex("[0-9a-f]{8}(-[0-9a-f]{4}){4}[0-9a-f]{8}"));
+  EXPECT_THAT(make_uuid().to_string(),
+              testing::MatchesRegex("[0-9a-f]{8}(-[0-9a-f]{4}){4}[0-9a-f]{8}"));
 }
 
 TEST(Parse, NeedsTheWholeTextInRange) {
   for (const auto* text : {"", "-1", "65536", "12ab", " 1", "1.0", "+-0"}) {
     EXPECT_EQ(try_parse_or<std::uint16_t>(text, 7), 7) << text;
   }
-  for (const auto* text : {"nan", "inf", "1e99", "0.1x"}) EXPECT_EQ(try_parse_or(text, 7.f), 7) << text;
+  for (const auto* text : {"nan", "inf", "1e99", "0.1x"})
+    EXPECT_EQ(try_parse_or(text, 7.f), 7) << text;
   EXPECT_EQ(try_parse_or("+12", 0), 12);
   EXPECT_EQ(try_parse_or("-.25", 0.f), -0.25f);
   for (const auto* text : {"Yes", "ON", "t", "-2"}) EXPECT_TRUE(try_parse_or(text, false)) << text;
@@ -63,7 +67,8 @@ TEST(Parse, NeedsTheWholeTextInRange) {
 
   unsigned number = 0;
   EXPECT_TRUE(try_parse_prefix(" 12ab", &number));
-  for (const auto* text : {"pv5", "-1", "4294967296"}) EXPECT_FALSE(try_parse_prefix(text, &number));
+  for (const auto* text : {"pv5", "-1", "4294967296"})
+    EXPECT_FALSE(try_parse_prefix(text, &number));
   EXPECT_EQ(number, 12u);
 }
 
@@ -79,7 +84,7 @@ TEST(Uri, KeepsItsTextAndFallsBackToAFileName) {
 
 TEST(Duration, ReadsAndWritesIso8601) {
   const std::pair<const char*, Duration> cases[] = {
-      {"PT0S", Seconds(0)}, {"PT4S", Seconds(4)}, {"-PT1M30S", Seconds(-90)},
+      {"PT0S", Seconds(0)},   {"PT4S", Seconds(4)},         {"-PT1M30S", Seconds(-90)},
       {"PT15M", Minutes(15)}, {"P1DT1H", Minutes(25 * 60)}, {"P2D", Minutes(48 * 60)}};
   for (const auto& [text, duration] : cases) {
     EXPECT_EQ(Duration::from(text, {}), duration);
