@@ -8,8 +8,28 @@
 namespace pv5controller::test {
 namespace {
 
-// The keypad calls a plain function, on one thread at a time.
-std::function<void()> idle_hook;
+/// The keypad's own idle function would not do: a thread skips its poll while another one polls,
+/// and could finish its work before the action has run.
+class WatchedKeypad : public KeybdInterface {
+ public:
+  void watch(std::function<bool()> condition, std::function<void()> action) {
+    const std::lock_guard lock(mutex_);
+    condition_ = std::move(condition);
+    action_ = std::move(action);
+  }
+
+  void get_key() override {
+    if (const std::lock_guard lock(mutex_); action_ && condition_()) {
+      std::exchange(action_, nullptr)();
+    }
+    KeybdInterface::get_key();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::function<bool()> condition_;
+  std::function<void()> action_;
+};
 
 std::string network_name(const TreePlace& place) {
   if (place.direct != nullptr) return place.direct->pv3() ? "legacy" : "wired";
@@ -43,9 +63,8 @@ EngineRig::EngineRig() {
   open_sign_ports(engine->ports, true);
   try_open_usb_ports(engine->ports);
 
-  keypad->set_NoKeyUpdates([] {
-    if (idle_hook) idle_hook();
-  });
+  keypad = std::make_shared<WatchedKeypad>();
+  manager->setKeybdInterface(keypad);
   radio->init(gpio, keypad);
   legacy_radio->init(gpio, keypad, lcd, errors);
   engine->init(gpio, lcd, keypad, errors, publisher, radio, legacy_radio, manager);
@@ -58,7 +77,6 @@ EngineRig::EngineRig() {
 }
 
 EngineRig::~EngineRig() {
-  idle_hook = nullptr;
   for (comm_option& port : engine->ports) close_port(port);
   nusa::shutdown_pv5_logging();
   clear_stop();
@@ -170,12 +188,7 @@ int EngineRig::run_all() {
 }
 
 void EngineRig::during_operation(std::function<bool()> condition, std::function<void()> action) {
-  idle_hook = [condition = std::move(condition), action = std::move(action),
-               done = false]() mutable {
-    if (done || !condition()) return;
-    done = true;
-    action();
-  };
+  static_cast<WatchedKeypad&>(*keypad).watch(std::move(condition), std::move(action));
 }
 
 bool EngineRig::has_error(nusa::ErrorCode code) const {
