@@ -24,6 +24,13 @@ tansy::Duration default_timeout() { return tansy::Seconds(4); }
 
 tansy::Duration default_session_ttl() { return tansy::Minutes(15); }
 
+std::optional<tansy::Duration> session_ttl_in(
+    const std::shared_ptr<const tansy::Dictionary>& settings) {
+  constexpr std::string_view key = "session_ttl";
+  if (!settings || !settings->has(key)) return std::nullopt;
+  return tansy::Duration::from(settings->get(key, ""), default_session_ttl());
+}
+
 std::string relay_url() { return "relay_url"; }
 
 std::string relay_pub() { return "relay_pub"; }

@@ -4,6 +4,7 @@
 #include <tansy/duration.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pylon {
@@ -16,6 +17,10 @@ constexpr unsigned int default_retries() { return 2; }
 
 /// How long a server keeps an idle upload, unless the setting "session_ttl" says otherwise.
 tansy::Duration default_session_ttl();
+
+/// The setting "session_ttl", if there is one; the default when its text is no duration.
+std::optional<tansy::Duration> session_ttl_in(
+    const std::shared_ptr<const tansy::Dictionary>& settings);
 
 /// The setting that names the relay's request endpoint.
 std::string relay_url();

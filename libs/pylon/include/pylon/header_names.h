@@ -6,9 +6,11 @@ namespace pylon {
 
 inline constexpr std::string_view accept_header = "Accept";
 inline constexpr std::string_view content_type_header = "Content-Type";
+inline constexpr std::string_view content_disposition_header = "Content-Disposition";
 inline constexpr std::string_view content_length_header = "Content-Length";
 inline constexpr std::string_view etag_header = "ETag";
 inline constexpr std::string_view if_match_header = "If-Match";
+inline constexpr std::string_view if_none_match_header = "If-None-Match";
 
 /// Sent by a client that can take a document in pieces.
 inline constexpr std::string_view supports_chunked_transfer_header =

@@ -13,7 +13,6 @@ namespace pylon::pylon_internal {
 namespace {
 
 constexpr std::size_t max_sessions = 10;
-constexpr std::string_view session_ttl_setting = "session_ttl";
 
 TemporaryPath spill_file_for(const Request& chunk) {
   return chunk.message()->has_post()
@@ -106,9 +105,7 @@ void SessionList::remove(const std::string& key) {
 }
 
 tansy::Duration SessionList::ttl() const {
-  return settings_ && settings_->has(session_ttl_setting)
-             ? tansy::Duration::from(settings_->get(session_ttl_setting, ""), default_session_ttl())
-             : default_session_ttl();
+  return session_ttl_in(settings_).value_or(default_session_ttl());
 }
 
 }  // namespace pylon::pylon_internal

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pylon/client.h>
+#include <pylon/resources/proto_resource.h>
+#include <pylon/route.h>
+#include <pylon/server.h>
+#include <pylon/subsystem.h>
+#include <schema/Nusa.pb.h>
+#include <tansy/files.h>
+#include <tansy/logger.h>
+#include <tansy/text.h>
+#include <tansy/uri.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pylon {
+
+using DimmingResource = ProtoResource<nusa::Dimming>;
+using Entries = std::map<std::string, std::string>;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+inline const std::string dimming_file = "/tmp/42/dimming";
+
+inline nusa::Dimming dimming(int level) {
+  nusa::Dimming value;
+  value.set_level(level);
+  return value;
+}
+
+inline std::optional<nusa::Dimming> default_dimming() { return dimming(10); }
+
+inline void refuse_negative(const nusa::Dimming& value, const ProtoParams<nusa::Dimming>&) {
+  if (value.level() < 0) throw ValidateException("negative");
+}
+
+inline std::string json_of(const google::protobuf::Message& value) {
+  return to_json(value, tansy::TraceLevel::error);
+}
+
+inline void put_file(const std::filesystem::path& path, std::string_view content) {
+  std::filesystem::create_directories(path.parent_path());
+  tansy::powersafe_write(path, content);
+}
+
+/// Puts a directory where the file's next write needs its temporary file.
+inline void block_writes(const std::string& path) {
+  std::filesystem::create_directories(path + "~/occupied");
+}
+
+inline std::shared_ptr<tansy::Dictionary> dictionary_of(const Entries& entries = {}) {
+  auto dictionary = tansy::make_dictionary();
+  for (const auto& [key, value] : entries) dictionary->set(key, value);
+  return dictionary;
+}
+
+/// Every line that has been logged so far.
+inline std::string logged() {
+  std::string text;
+  for (const auto& item : tansy::log_history()) text += item.text + "\n";
+  return text;
+}
+
+/// The status and the text, as in "404 does not exist".
+inline std::string outcome(const std::shared_ptr<const Reply>& reply) {
+  return tansy::trim(tansy::cat(int{reply->status()}, " ", reply->status_message()));
+}
+
+/// A real server with four workers, and a client of it.
+class Served : public testing::Test {
+ protected:
+  void serve(const std::shared_ptr<Route>& route) { ASSERT_TRUE(server_->add(route)); }
+
+  std::shared_ptr<Client> connect() const { return make_client(endpoint_, 0, factory_); }
+
+  auto head(std::string_view path, const Entries& headers = {}) {
+    return client_->head(path, dictionary_of(headers), patience);
+  }
+  auto get(std::string_view path, const Entries& headers = {}) {
+    return client_->get(path, dictionary_of(headers), patience);
+  }
+  auto put(std::string_view path, const std::string& body, const Entries& headers = {}) {
+    return client_->put(path, body, dictionary_of(headers), patience);
+  }
+  auto post(std::string_view path, const std::string& body) {
+    return client_->post(path, body, nullptr, patience);
+  }
+  auto del(std::string_view path, const Entries& headers = {}) {
+    return client_->del(path, dictionary_of(headers), patience);
+  }
+
+  static inline const tansy::Duration patience = tansy::Seconds(60);
+
+ private:
+  const Endpoint endpoint_ = tansy::make_uri("ipc:///tmp/routes.sock");
+  ZmqSubsystem subsystem_{dictionary_of({{"session_ttl", "PT30M"}})};
+  const std::shared_ptr<MessageFactory> factory_ = make_message_factory();
+  const std::shared_ptr<Server> server_ =
+      make_server(4, subsystem_.settings(), {endpoint_}, nullptr, factory_);
+  const std::shared_ptr<Client> client_ = connect();
+};
+
+}  // namespace pylon
