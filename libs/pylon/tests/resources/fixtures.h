@@ -1,31 +1,25 @@
 #pragma once
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <pylon/client.h>
 #include <pylon/resources/proto_resource.h>
 #include <pylon/route.h>
 #include <pylon/server.h>
-#include <pylon/subsystem.h>
 #include <schema/Nusa.pb.h>
 #include <tansy/files.h>
 #include <tansy/logger.h>
 #include <tansy/text.h>
-#include <tansy/uri.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "../client/fixtures.h"
+
 namespace pylon {
 
 using DimmingResource = ProtoResource<nusa::Dimming>;
-using Entries = std::map<std::string, std::string>;
-using testing::HasSubstr;
-using testing::Not;
-using testing::StartsWith;
+using Entries = std::initializer_list<std::pair<std::string, std::string>>;
 
 inline const std::string dimming_file = "/tmp/42/dimming";
 
@@ -55,12 +49,6 @@ inline void block_writes(const std::string& path) {
   std::filesystem::create_directories(path + "~/occupied");
 }
 
-inline std::shared_ptr<tansy::Dictionary> dictionary_of(const Entries& entries = {}) {
-  auto dictionary = tansy::make_dictionary();
-  for (const auto& [key, value] : entries) dictionary->set(key, value);
-  return dictionary;
-}
-
 /// Every line that has been logged so far.
 inline std::string logged() {
   std::string text;
@@ -74,36 +62,30 @@ inline std::string outcome(const std::shared_ptr<const Reply>& reply) {
 }
 
 /// A real server with four workers, and a client of it.
-class Served : public testing::Test {
+class Served : public Messaging {
  protected:
   void serve(const std::shared_ptr<Route>& route) { ASSERT_TRUE(server_->add(route)); }
 
-  std::shared_ptr<Client> connect() const { return make_client(endpoint_, 0, factory_); }
+  std::shared_ptr<Client> connect() const { return make_client(endpoint, 0, factory); }
 
-  auto head(std::string_view path, const Entries& headers = {}) {
-    return client_->head(path, dictionary_of(headers), patience);
+  auto head(std::string_view path, Entries headers = {}) {
+    return client_->head(path, headers_of(headers), patient);
   }
-  auto get(std::string_view path, const Entries& headers = {}) {
-    return client_->get(path, dictionary_of(headers), patience);
+  auto get(std::string_view path, Entries headers = {}) {
+    return client_->get(path, headers_of(headers), patient);
   }
-  auto put(std::string_view path, const std::string& body, const Entries& headers = {}) {
-    return client_->put(path, body, dictionary_of(headers), patience);
+  auto put(std::string_view path, const std::string& body, Entries headers = {}) {
+    return client_->put(path, body, headers_of(headers), patient);
   }
   auto post(std::string_view path, const std::string& body) {
-    return client_->post(path, body, nullptr, patience);
+    return client_->post(path, body, nullptr, patient);
   }
-  auto del(std::string_view path, const Entries& headers = {}) {
-    return client_->del(path, dictionary_of(headers), patience);
+  auto del(std::string_view path, Entries headers = {}) {
+    return client_->del(path, headers_of(headers), patient);
   }
-
-  static inline const tansy::Duration patience = tansy::Seconds(60);
 
  private:
-  const Endpoint endpoint_ = tansy::make_uri("ipc:///tmp/routes.sock");
-  ZmqSubsystem subsystem_{dictionary_of({{"session_ttl", "PT30M"}})};
-  const std::shared_ptr<MessageFactory> factory_ = make_message_factory();
-  const std::shared_ptr<Server> server_ =
-      make_server(4, subsystem_.settings(), {endpoint_}, nullptr, factory_);
+  const std::shared_ptr<Server> server_ = make_server(4, settings, {endpoint}, nullptr, factory);
   const std::shared_ptr<Client> client_ = connect();
 };
 

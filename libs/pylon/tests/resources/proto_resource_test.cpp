@@ -13,8 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using nusa::Dimming;
 using tansy::slurp_file;
-using testing::ElementsAre;
-using testing::EndsWith;
 using OptionalDimming = std::optional<Dimming>;
 
 constexpr auto replace = WritePolicy::CreateOrReplace;
@@ -68,13 +66,14 @@ TEST_F(ProtoResourceTest, MissingFileGetsTheDefaultWithoutAChange) {
 TEST_F(ProtoResourceTest, WithoutADefaultThereIsNoValue) {
   DimmingResource resource(dimming_file, {}, {}, {});
   EXPECT_FALSE(resource.has_value());
-  EXPECT_EQ(refusal_of([&] { resource.read(dictionary_of(), Json); }),
+  EXPECT_EQ(refusal_of([&] { resource.read(tansy::make_dictionary(), Json); }),
             "404 failed to read /tmp/42/dimming; does not exist");
-  EXPECT_EQ(resource.etag(dictionary_of(), Text).first, "1B2M2Y8AsgTpgAmY7PhCfg==");
+  EXPECT_EQ(resource.etag(tansy::make_dictionary(), Text).first, "1B2M2Y8AsgTpgAmY7PhCfg==");
   EXPECT_THROW(resource.modify([](Dimming&) {}), Exception);
-  EXPECT_EQ(
-      refusal_of([&] { resource.write(dictionary_of(), Json, "{}", WritePolicy::UpdateOnly); }),
-      "400 failed to write /tmp/42/dimming; asked to update it but it does not exist");
+  EXPECT_EQ(refusal_of([&] {
+              resource.write(tansy::make_dictionary(), Json, "{}", WritePolicy::UpdateOnly);
+            }),
+            "400 failed to write /tmp/42/dimming; asked to update it but it does not exist");
   EXPECT_FALSE(fs::exists(dimming_file));
 }
 
@@ -117,14 +116,14 @@ TEST_F(ProtoResourceTest, UnreadableFileIsNeitherEmptyNorTheDefaultAndIsNotOverw
   EXPECT_THAT(logged(), HasSubstr("failed to load /tmp/42/dimming; unreadable"));
   EXPECT_EQ(level_of(resource.get()), "none");
   const std::string failure = "500 failed to read /tmp/42/dimming; unreadable";
-  EXPECT_EQ(refusal_of([&] { resource.read(dictionary_of(), Json); }), failure);
-  EXPECT_EQ(refusal_of([&] { resource.etag(dictionary_of(), Json); }), failure);
+  EXPECT_EQ(refusal_of([&] { resource.read(tansy::make_dictionary(), Json); }), failure);
+  EXPECT_EQ(refusal_of([&] { resource.etag(tansy::make_dictionary(), Json); }), failure);
   EXPECT_EQ(refusal_of([&] { resource.modify([](Dimming&) {}); }), failure);
   resource.set_underlying_format(Proto);
   EXPECT_EQ(slurp_file(dimming_file), stored);
 
   FlakyStore::failing = false;
-  EXPECT_EQ(resource.etag(dictionary_of(), Json).first, tansy::md5_hash_string(stored));
+  EXPECT_EQ(resource.etag(tansy::make_dictionary(), Json).first, tansy::md5_hash_string(stored));
 }
 
 TEST_F(ProtoResourceTest, FileKeepsItsFormatUntilItIsSwitched) {
@@ -194,8 +193,8 @@ TEST_F(ProtoResourceTest, ValidatorsExceptionDecidesTheStatus) {
 
 TEST_F(ProtoResourceTest, ExpectedTagIsCheckedAgainInTheRightFormat) {
   auto resource = open();
-  const std::string tag = resource.etag(dictionary_of(), Proto).first;
-  const auto expecting = dictionary_of({{"ETag_", tag}, {"path_", "/dimming"}});
+  const std::string tag = resource.etag(tansy::make_dictionary(), Proto).first;
+  const auto expecting = headers_of({{"ETag_", tag}, {"path_", "/dimming"}});
   EXPECT_EQ(refusal_of([&] { resource.write(expecting, Json, "{}", replace); }),
             "412 failed to write /dimming; resource changed since last request");
   EXPECT_EQ(refusal_of([&] { resource.erase(expecting); }),
@@ -209,11 +208,12 @@ TEST_F(ProtoResourceTest, ExpectedTagIsCheckedAgainInTheRightFormat) {
 
 TEST_F(ProtoResourceTest, UnsupportedFormatsAreRefused) {
   auto resource = open();
-  EXPECT_EQ(refusal_of([&] { resource.write(dictionary_of(), Text, "level: 1", replace); }),
-            "415 unsupported format: Text intended for /tmp/42/dimming");
-  EXPECT_EQ(refusal_of([&] { resource.etag(dictionary_of(), Xml); }),
+  EXPECT_EQ(
+      refusal_of([&] { resource.write(tansy::make_dictionary(), Text, "level: 1", replace); }),
+      "415 unsupported format: Text intended for /tmp/42/dimming");
+  EXPECT_EQ(refusal_of([&] { resource.etag(tansy::make_dictionary(), Xml); }),
             "415 ; etag, unsupported format: Xml intended for /tmp/42/dimming");
-  EXPECT_EQ(refusal_of([&] { resource.read(dictionary_of(), Xml); }),
+  EXPECT_EQ(refusal_of([&] { resource.read(tansy::make_dictionary(), Xml); }),
             "500 failed to read /tmp/42/dimming; cannot serialize to unsupported format: Xml");
 }
 
@@ -231,8 +231,7 @@ TEST_F(ProtoResourceTest, ChangesAreLoggedBeforeOrAfterTheCallback) {
 
   const std::string before = logged();
   resource.set(dimming(2));
-  resource.modify([](Dimming& value) { value.set_level(3); },
-                  dictionary_of({{"path_", "/password"}}));
+  resource.modify([](Dimming& value) { value.set_level(3); }, headers_of({{"path_", "/password"}}));
   EXPECT_EQ(logged(), before);
   resource.set(std::nullopt);
   EXPECT_THAT(logged(), EndsWith("deleted: level: 3\n"));
@@ -247,7 +246,7 @@ TEST_F(ProtoResourceTest, DeferredCallbackRunsLaterOnItsOwnCopies) {
     seen.set_value(level_of(from) + ">" + level_of(to) + " by " + params->get("user", ""));
   };
   DimmingResource resource(dimming_file, Resource::DeferOnChange, on_change, {}, default_dimming);
-  const auto params = dictionary_of({{"user", "keypad"}});
+  const auto params = headers_of({{"user", "keypad"}});
   resource.write(params, Json, R"({"level": 4})", replace);
   params->clear();
   go.set_value();

@@ -135,10 +135,10 @@ TEST_F(ResourceRouteTest, ConcurrentConditionalWritersLoseNoUpdate) {
   const auto count_up = [&](const std::string& path) {
     const auto client = connect();
     for (int done = 0; done < updates;) {
-      const auto current = client->get(path, nullptr, patience);
+      const auto current = client->get(path, nullptr, patient);
       const auto next = json_of(dimming(current->into<nusa::Dimming>().level() + 1));
-      const auto expecting = dictionary_of({{"If-Match", current->header("ETag")}});
-      const Status status = client->put(path + "?format=json", next, expecting, patience)->status();
+      const auto expecting = headers_of({{"If-Match", current->header("ETag")}});
+      const Status status = client->put(path + "?format=json", next, expecting, patient)->status();
       ASSERT_THAT(status, testing::AnyOf(NoContent, PreconditionFailed));
       if (status == NoContent) ++done;
     }
@@ -218,6 +218,7 @@ struct Note : ResourceBase {
 };
 
 TEST_F(ResourceRouteTest, OptionsAndParametersOfOtherResourcesReachTheReply) {
+  settings->set("session_ttl", "PT30M");
   const auto note = std::make_shared<Note>();
   serve(std::make_shared<ResourceRoute>("note", all_methods, "/note", note, Public,
                                         ResourceRoute::Download | ResourceRoute::ReplyHeaders));
