@@ -54,8 +54,9 @@ std::vector<Request> Device::record() const {
 std::vector<Frame> Device::frames(std::optional<std::uint8_t> command) const {
   std::vector<Frame> frames;
   for (const Request& request : record()) {
-    if (request.frame && (!command || request.command() == command))
+    if (request.frame && (!command || request.command() == command)) {
       frames.push_back(*request.frame);
+    }
   }
   return frames;
 }

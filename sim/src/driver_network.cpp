@@ -168,8 +168,9 @@ Bytes DriverNetwork::execute(const Frame& frame, Driver& driver) const {
     case get_status:
       return status_reply(driver);
     case self_test:
-      if (frame.address == first_address && (byte_at(payload, 1) & report_flag))
+      if (frame.address == first_address && (byte_at(payload, 1) & report_flag)) {
         return report(driver);
+      }
       return take_self_test(driver, payload);
     case rtd_record:
       driver.rtd_records.push_back(payload);

@@ -70,8 +70,9 @@ std::string LegacyRadio::execute(const std::string& command) {
 
 std::string LegacyRadio::list_entries() const {
   std::string list;
-  for (const Entry& entry : table_)
+  for (const Entry& entry : table_) {
     list += strprintf("%s,%04X\r\n", entry.address.c_str(), entry.signal);
+  }
   return list;
 }
 

@@ -30,8 +30,9 @@ std::string padded(const std::string& digits) {
 
 /// The value as the modem keeps it; nothing when it is refused.
 std::optional<std::string> setting_value(const std::string& code, const std::string& parameter) {
-  if (code == "NI")
+  if (code == "NI") {
     return parameter.size() <= max_name_size ? std::optional(parameter) : std::nullopt;
+  }
   const std::string digits = tansy::trim_left(parameter, " 0");
   if (digits.find_first_not_of("0123456789ABCDEF") != digits.npos) return std::nullopt;
   return digits.empty() ? "0" : digits;

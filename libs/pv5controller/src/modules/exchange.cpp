@@ -24,8 +24,6 @@ using nusa::LogDestination;
 using tansy::TraceLevel;
 
 constexpr auto poll_interval = 10ms;
-constexpr auto byte_time = 521us;  // ten bits at 19200 baud
-constexpr auto drain_margin = 100ms;
 
 // Modules answer some commands with this one, whatever was sent.
 constexpr std::uint8_t general_acknowledgement = 7;
@@ -52,10 +50,6 @@ bool confirms_block(const r3700::r3700_packet& reply, std::uint16_t block_number
 }
 
 }  // namespace
-
-std::chrono::milliseconds drain_limit(std::size_t byte_count) {
-  return drain_margin + std::chrono::ceil<std::chrono::milliseconds>(byte_count * byte_time);
-}
 
 void R3700Manager::flush(const comm_option& port) {
   if (serial_comm_) serial_comm_->flush_buffer(port.get_fd(), TCIOFLUSH);

@@ -55,8 +55,9 @@ std::vector<std::uint8_t> R3700Manager::FillR3700MsgFileBlock(const comm_option&
                                                               std::uint8_t address,
                                                               const PosConfig_s& config,
                                                               const OffsetTable& offsets) const {
+  const int network = std::max(port.get_current_network_index(), 0);
   const auto lock = lock_sign_state();
-  const auto table = conversion_tables_.find(port.get_port_num());
+  const auto table = conversion_tables_.find({port.get_port_num(), network});
   const auto lines =
       table == conversion_tables_.end() ? FrameLines{} : table->second.lines_of(address);
   return make_message_file(copy_prices(*this, config, offsets), lines, tables_.frame_mask,
@@ -127,14 +128,8 @@ bool R3700Manager::SendCmndRTDData(comm_option& port, Bytes record, std::uint8_t
 bool R3700Manager::SendCmndRTDPrices(comm_option& port, const PosConfig_s& config,
                                      const OffsetTable& offsets, std::uint8_t address,
                                      std::uint8_t frame) {
-  const auto prices = copy_prices(*this, config, offsets);
-  const std::size_t first = frame == 0 ? 0 : (frame - 1) * lines_per_frame;
-  for (std::size_t source = first; source < price_line_count; ++source) {
-    const auto price =
-        frame == 0 ? prices.base[source] : prices.with_offsets(source, source - first);
-    if (!SendCmndRTDData(port, make_rtd_record(price, source), address)) return false;
-  }
-  return true;
+  const auto send = [&](Bytes record) { return SendCmndRTDData(port, record, address); };
+  return std::ranges::all_of(make_rtd_records(copy_prices(*this, config, offsets), frame), send);
 }
 
 std::uint8_t R3700Manager::DisplayR3700RTD(comm_option& port, const PosConfig_s& config,
@@ -157,6 +152,19 @@ std::uint8_t R3700Manager::DisplayR3700RTD(comm_option& port, const PosConfig_s&
     }
   }
   return all_sent ? 0 : 1;
+}
+
+bool R3700Manager::SendCmndXPBRData(comm_option& /*port*/, Bytes /*record*/) { return true; }
+
+bool R3700Manager::SendCmndXPBRPrices(comm_option& port, const PosConfig_s& config,
+                                      const OffsetTable& offsets, std::uint8_t /*address*/,
+                                      std::uint8_t frame) {
+  const auto send = [&](Bytes record) { return SendCmndXPBRData(port, record); };
+  return std::ranges::all_of(make_rtd_records(copy_prices(*this, config, offsets), frame), send);
+}
+
+bool R3700Manager::SendCmndXPBRPrices_PV5_POSPort(comm_option& port) {
+  return SendCmndXPBRPrices(port, {}, {}, legacy_broadcast_address, 0);
 }
 
 }  // namespace pv5controller

@@ -21,15 +21,14 @@ constexpr std::uint8_t start_of_line = 0x02;
 constexpr std::uint8_t end_of_line = 0x03;
 constexpr std::size_t max_price_digits = 6;
 
-constexpr std::array<std::uint8_t, 32> rtd_template{
-    0x80, 0x11, 0x00, 0x0D, '0',  '0',  '0',  '0',  '0',  ' ',  ' ', 0x00, 0x00, 0x00, 0x06, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, '$', ' ',  '.',  ' ',  ' ',  ' '};
+constexpr RtdRecord rtd_template{0x80, 0x11, 0x00, 0x0D, '0',  '0',  '0',  '0',  '0',  ' ',  ' ',
+                                 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, '$',  ' ',  '.',  ' ',  ' ',  ' '};
 constexpr std::size_t rtd_position_offset = 13;
 constexpr std::size_t rtd_text_offset = 26;
 
 /// What one line of the file says. The drivers draw the tenths themselves, so only its presence is
-/// sent, and only after the layout that has a place for it. That presence follows the record at the
-/// line's own place in the table, also when the line shows another one's price.
+/// sent, and only after the layout that has a place for it.
 struct LineText {
   data3_s price;
   bool has_tenths_place;
@@ -42,31 +41,21 @@ LineText blank_line(const data3_s& record) {
           false};
 }
 
-LineText line_of(const data3_s& price, std::uint8_t source_layout, const data3_s& own_record) {
-  return {price, source_layout == price_layout::with_tenths, own_record.digits[2] != ' '};
+LineText line_of(const data3_s& price, const data3_s& base) {
+  if (Price(base).blank()) return blank_line(base);
+  return {price, base.layout == price_layout::with_tenths, base.digits[2] != ' '};
 }
 
 // `own` is the line's place in the price table, `source` the line whose price it is to show.
-LineText offset_line(const SignPrices& prices, std::size_t own, std::size_t source,
-                     std::size_t pos_line) {
-  const auto layout = prices.base[source].layout;
-  data3_s price = prices.shown[source];
-  if (layout == price_layout::with_tenths) {
-    price = {prices.base[own].type, layout, prices.with_offsets(source, pos_line).digits};
-  }
-  return line_of(price, layout, prices.base[own]);
-}
-
 LineText first_line(const SignPrices& prices, std::size_t own, int source) {
   if (source < 0 || source >= std::ssize(prices.base)) return blank_line(prices.base[own]);
-  return offset_line(prices, own, source, source);
+  return line_of(prices.with_offsets(source, source), prices.base[source]);
 }
 
 LineText later_line(const SignPrices& prices, std::size_t own) {
-  if (prices.config.posType != pos_type::manual && prices.offsets[own].offset != 0) {
-    return offset_line(prices, own, own, own % lines_per_frame);
-  }
-  return line_of(prices.base[own], prices.base[own].layout, prices.base[own]);
+  const auto& base = prices.base[own];
+  const bool offset = prices.config.posType != pos_type::manual && prices.offsets[own].offset != 0;
+  return line_of(offset ? prices.with_offsets(own, own % lines_per_frame) : base, base);
 }
 
 void append_line(File& file, std::size_t line, LineText text) {
@@ -93,12 +82,40 @@ void append_frame_start(File& file, std::uint8_t frame_mask, std::uint8_t frame_
 
 std::uint8_t rtd_character(std::uint8_t nibble) { return nibble <= 9 ? '0' + nibble : ' '; }
 
+void write_rtd_price(std::span<std::uint8_t> text, const data3_s& price) {
+  const auto [units, decimals, tenths] = price.digits;
+  if (low_nibble(units) == empty_digit && decimals == empty_digit_pair) {
+    std::ranges::fill(text, ' ');
+  } else if (price.layout == price_layout::from_ten) {
+    // The point has a fixed place, so the tens take that of the currency sign.
+    std::ranges::copy(Price(price).text(), text.begin());
+  } else if (price.layout == price_layout::three_decimals) {
+    std::ranges::copy(Price(price).text(), text.begin() + 1);
+  } else {
+    text[1] = rtd_character(low_nibble(units));
+    text[3] = rtd_character(high_nibble(decimals));
+    text[4] = rtd_character(low_nibble(decimals));
+    text[5] = tenths == 0 ? ' ' : tenths;
+  }
+}
+
+RtdRecord make_rtd_record(const data3_s& price, std::size_t line) {
+  auto record = rtd_template;
+  record[rtd_position_offset] = 10 * (line + 1) - 1;
+  write_rtd_price(std::span(record).subspan(rtd_text_offset), price);
+  return record;
+}
+
 }  // namespace
 
 data3_s SignPrices::with_offsets(std::size_t source, std::size_t line) const {
+  // GPaddOffset leaves its digits as d.dd, whatever the layout of the record.
+  if (base[source].layout != price_layout::with_tenths) {
+    return Price(base[source]).blank() ? base[source] : shown[source];
+  }
   PriceTable working = shown;
   DataEditInterface::GPaddOffset(base, working, config, offsets, source, line);
-  return working[line];
+  return {base[source].type, base[source].layout, working[line].digits};
 }
 
 File make_message_file(const SignPrices& prices, const FrameLines& lines, std::uint8_t frame_mask,
@@ -115,20 +132,14 @@ File make_message_file(const SignPrices& prices, const FrameLines& lines, std::u
   return file;
 }
 
-std::array<std::uint8_t, 32> make_rtd_record(const data3_s& price, std::size_t line) {
-  auto record = rtd_template;
-  record[rtd_position_offset] = 10 * (line + 1) - 1;
-  const auto text = std::span(record).subspan(rtd_text_offset);
-  const auto [units, decimals, tenths] = price.digits;
-  if (low_nibble(units) == empty_digit && decimals == empty_digit_pair) {
-    std::ranges::fill(text, ' ');
-    return record;
+std::vector<RtdRecord> make_rtd_records(const SignPrices& prices, std::size_t frame) {
+  std::vector<RtdRecord> records;
+  const std::size_t first = frame == 0 ? 0 : (frame - 1) * lines_per_frame;
+  for (std::size_t line = first; line < price_line_count; ++line) {
+    const auto price = frame == 0 ? prices.base[line] : prices.with_offsets(line, line - first);
+    records.push_back(make_rtd_record(price, line));
   }
-  text[1] = rtd_character(low_nibble(units));
-  text[3] = rtd_character(high_nibble(decimals));
-  text[4] = rtd_character(low_nibble(decimals));
-  text[5] = tenths == 0 ? ' ' : tenths;
-  return record;
+  return records;
 }
 
 }  // namespace pv5controller

@@ -17,7 +17,8 @@ struct SignPrices {
   PosConfig_s config;
   OffsetTable offsets;
 
-  /// The base price of `source`, with its offsets if the POS feeds `line`, in the layout d.dd.
+  /// The price of `source`, with its offsets if the POS feeds `line`. In another layout than d.dd
+  /// that is the shown price, unless the base price is blank.
   [[nodiscard]] data3_s with_offsets(std::size_t source, std::size_t line) const;
 };
 
@@ -27,7 +28,10 @@ struct SignPrices {
                                                           std::uint8_t frame_mask,
                                                           std::uint8_t frame_hold);
 
-/// The price of one line, counted from 0, for an RTD unit.
-[[nodiscard]] std::array<std::uint8_t, 32> make_rtd_record(const data3_s& price, std::size_t line);
+using RtdRecord = std::array<std::uint8_t, 32>;
+
+/// One record a line. Frame 0 gives the base prices; frames 1 to 3 give those from that frame on,
+/// with their offsets.
+[[nodiscard]] std::vector<RtdRecord> make_rtd_records(const SignPrices& prices, std::size_t frame);
 
 }  // namespace pv5controller

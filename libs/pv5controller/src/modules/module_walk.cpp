@@ -243,8 +243,9 @@ std::uint8_t R3700Manager::pv5_detect_mods(
   for (int number = 1; number <= display_count; ++number) walk.add_display(number);
   pv5_set_grandparent_passthrough(port, true);
   for (int address = 1; address <= module_count; ++address) {
-    if (!keep_going || stop_requested())
+    if (!keep_going || stop_requested()) {
       return log_detect_displays_cancel(error_reporter, publisher);
+    }
     walk.read_module(address);
   }
   idle_for(settle_time);

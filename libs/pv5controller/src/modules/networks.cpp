@@ -109,7 +109,8 @@ void R3700Manager::fill_conversion_table(const nusa::Display& display, int netwo
   const auto lock = lock_sign_state();
   const auto linear_address = tables_.pv3_address_table.get(network, module->linearaddr() - 1);
   if (linear_address == 0) return;
-  conversion_tables_[port.get_port_num()].set(legacy_address(linear_address), frame_lines(display));
+  conversion_tables_[{port.get_port_num(), network}].set(legacy_address(linear_address),
+                                                         frame_lines(display));
 }
 
 void R3700Manager::fill_network_pv3_conversion_table(int network, const comm_option& port) {

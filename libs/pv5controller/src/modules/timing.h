@@ -28,7 +28,11 @@ constexpr std::chrono::milliseconds relayed_timeout(int hops) {
 }
 
 /// How long the transmitter may take to send that many bytes before the line is turned round.
-std::chrono::milliseconds drain_limit(std::size_t byte_count);
+constexpr std::chrono::milliseconds drain_limit(std::size_t byte_count) {
+  constexpr auto byte_time = 521us;  // ten bits at 19200 baud
+  constexpr auto margin = 100ms;
+  return margin + std::chrono::ceil<std::chrono::milliseconds>(byte_count * byte_time);
+}
 
 /// Nobody answers a packet for all modules.
 constexpr std::uint8_t retries_for(std::uint16_t target) {

@@ -143,8 +143,9 @@ int PV3RadioInterface::configure_if_identified(comm_option& port) {
 
 int PV3RadioInterface::finish_configuration(comm_option& port) {
   look_state_ = LookState::idle;
-  if (std::ranges::count(rx_buffer_, '\r') > 1 && answer_has("Write successful"))
+  if (std::ranges::count(rx_buffer_, '\r') > 1 && answer_has("Write successful")) {
     ask(exit_command, port);
+  }
   return 1;
 }
 

@@ -48,8 +48,9 @@ std::optional<RadioTable> parse_radio_table(std::string_view answer) {
 std::optional<RadioAddress> parse_radio_address(std::string_view text) {
   if (text.size() < address_size) return std::nullopt;
   std::string digits(text.substr(0, address_size));
-  for (char& digit : digits)
+  for (char& digit : digits) {
     digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+  }
   return read_address(digits);
 }
 

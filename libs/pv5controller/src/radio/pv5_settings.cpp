@@ -79,8 +79,9 @@ std::optional<std::string> to_radio_name(std::string_view name) {
 int PV5RadioInterface::config_radio(comm_option& port) {
   port.set_current_dest_addr(unknown_destination);
   int result = 0;
-  for (const AtCommand setting : standard_settings)
+  for (const AtCommand setting : standard_settings) {
     result += send_AT_command_with_retries(port, setting);
+  }
   return result;
 }
 

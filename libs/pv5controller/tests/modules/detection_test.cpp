@@ -200,6 +200,18 @@ TEST_F(DriverDetection, ABadReportLeavesTheTreeAlone) {
   }
 }
 
+TEST_F(DriverDetection, AtStartUpTheAnswerAfterTheDriversHaveStartedCounts) {
+  std::atomic<bool> answered = false;
+  drivers.inject({.kind = FaultKind::silence, .count = 1});
+  manager->startup_identify(port, &answered);
+  EXPECT_TRUE(answered);
+  EXPECT_GE(clock.elapsed(), 13s);
+
+  drivers.inject({.kind = FaultKind::silence, .skip = 1});
+  manager->startup_identify(port, &answered);
+  EXPECT_FALSE(answered);
+}
+
 TEST_F(DriverDetection, WithoutANodeOnlyTheTablesAreFilled) {
   *found.add_modsavailable() = make_server(sign_port_a, {});
   EXPECT_EQ(detect(port), 1);

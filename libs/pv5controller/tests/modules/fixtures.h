@@ -23,8 +23,14 @@ using testing::Contains;
 using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 using testing::Pair;
 using testing::SizeIs;
+
+/// The faults that no exchange survives. The last one is for good.
+constexpr FaultKind failures[] = {
+    FaultKind::silence,      FaultKind::lost_reply, FaultKind::refusal, FaultKind::wrong_command,
+    FaultKind::bad_checksum, FaultKind::noise,      FaultKind::unplug};
 
 /// Has a price display show these lines, one in each frame.
 inline void select_lines(nusa::Display& display, const std::vector<int>& lines) {

@@ -1,3 +1,4 @@
+#include <pv5controller/clock.h>
 #include <pv5controller/radio/pv3_radio.h>
 #include <sim/legacy_radio.h>
 
@@ -45,9 +46,7 @@ TEST_F(DriverPrices, EachDriverShowsItsLinesAlsoAfterARestart) {
   ports[0].clear_network_list();
   manager = std::make_shared<R3700Manager>();
   manager->InitR3700(ports, gpio, keypad, lcd, serial, settings);
-  std::vector<std::string> prices{"3.459", "3.659", "4.199"};
-  prices.resize(price_line_count, "8.889");
-  set_prices(prices);
+  set_prices({"3.459", "3.659", "4.199"});
 
   EXPECT_EQ(update(ports[0]), 0);
   EXPECT_THAT(drivers.all_shown(0), ElementsAre("4.199", "3.459", "3.659"));
@@ -65,6 +64,8 @@ TEST_F(DriverPrices, EveryLayoutKeepsItsDigits) {
   } cases[] = {
       {{"3.459", "12.34", "9.999"}, "9/10", {"3.459", "12.34", "9.999"}},
       {{"12.34", "3.459", "0.999"}, "9/10", {"12.34", "3.459", "0.999"}},
+      {{"3.459", "?.??0", "4.199"}, "9/10", {"3.459", "", "4.199"}},
+      {{"?.??0", "3.659", "4.199"}, "9/10", {"", "3.659", "4.199"}},
       {{"3.457", "12.34", "?.??0"}, "adjustable", {"3.457", "12.34", ""}},
       {{"3.45", "1.234", "9.999"}, "none", {"3.45", "1.234", "9.999"}},
   };
@@ -72,6 +73,15 @@ TEST_F(DriverPrices, EveryLayoutKeepsItsDigits) {
     set_prices(prices, tenths);
     update(port);
     EXPECT_EQ(drivers.all_shown(), shown) << tenths;
+  }
+}
+
+TEST_F(DriverPrices, ABlankBasePriceDarkensItsLineInEveryFormat) {
+  for (const char* tenths : {"9/10", "adjustable"}) {
+    set_prices({"3.459", "?.??0", "4.199"}, tenths);
+    manager->display_price_records[1] = manager->price_records[0];
+    update(port);
+    EXPECT_THAT(drivers.all_shown(), ElementsAre("3.459", "", "4.199")) << tenths;
   }
 }
 
@@ -166,39 +176,86 @@ TEST_F(DriverPrices, RtdRecordsStopAtTheLastLine) {
   EXPECT_THAT(drivers.driver(2).rtd_records, SizeIs(15 + 15 + 10 + 5));
 }
 
-using RadioDrivers = ManagerTest;
+TEST_F(DriverPrices, RtdRecordsKeepTheDigitsOfEveryLayout) {
+  set_prices({"3.457", "12.34"}, "adjustable");
+  for (const int frame : {0, 1}) {
+    drivers.change_driver(1, [](sim::Driver& driver) { driver.rtd_records.clear(); });
+    ASSERT_TRUE(manager->SendCmndRTDPrices(port, pos, offsets, 0xB0, frame));
+    std::vector<std::string> texts;
+    for (const auto& record : drivers.driver(1).rtd_records) {
+      texts.emplace_back(record.begin() + 26, record.end());
+    }
+    texts.resize(3);
+    EXPECT_THAT(texts, ElementsAre("$3.457", "12.34 ", "      ")) << frame;
+  }
+}
 
-TEST_F(RadioDrivers, EachNetworkIsDetectedAndShowsItsOwnLines) {
-  sim::DriverNetwork near(2);
-  sim::DriverNetwork far(1);
-  sim::LegacyRadio modem;
-  modem.set_entry(0, "00A1B2C3D401", near);
-  modem.set_entry(1, "00A1B2C3D402", far);
-  SimulatedPort line(modem);
-  auto& port = line.port;
-  const auto radio = std::make_shared<PV3RadioInterface>();
-  radio->init(gpio, keypad, lcd, errors);
-  const auto server =
-      make_server(sign_port_a, {driver_displays({{0}, {1}}), driver_displays({{2}})}, true);
-  store_tree({server});
-  add_networks(port, *found.add_modsavailable() = make_server(sign_port_a, {{}, {}}, true));
-  for (const int network : {0, 1}) {
-    ASSERT_EQ(radio->setNetwork(port, network), 0);
-    ASSERT_EQ(detect(port, network), 1);
+TEST_F(DriverPrices, XpbrPricesStayOffTheLine) {
+  drivers.clear_record();
+  EXPECT_TRUE(manager->SendCmndXPBRPrices(port, pos, offsets, 0xB0, 1));
+  EXPECT_TRUE(manager->SendCmndXPBRPrices_PV5_POSPort(port));
+  EXPECT_THAT(drivers.record(), IsEmpty());
+}
+
+/// Two detected networks behind an earlier radio. The first driver of each shows another line.
+class RadioDrivers : public ManagerTest {
+ protected:
+  RadioDrivers() {
+    modem.set_entry(0, "00A1B2C3D401", near);
+    modem.set_entry(1, "00A1B2C3D402", far);
+    radio->init(gpio, keypad, lcd, errors);
+    add_networks(port, *found.add_modsavailable() = make_server(sign_port_a, {{}, {}}, true));
+    for (const int network : {0, 1}) {
+      EXPECT_EQ(radio->setNetwork(port, network), 0);
+      EXPECT_EQ(detect(port, network), 1);
+    }
+    const auto server =
+        make_server(sign_port_a, {driver_displays({{0}, {1}}), driver_displays({{2}})}, true);
+    store_tree({server});
+    add_networks(port, server);
+    set_prices({"3.459", "3.659", "4.199"});
   }
 
-  add_networks(port, server);
-  set_prices({"3.459", "3.659", "4.199"});
-  for (const int network : {0, 1}) {
+  int send_frames(int network) {
     radio->setNetwork(port, network);
-    EXPECT_EQ(manager->pv5_send_frame_config(port, make_frames({3}), pos, offsets), 0);
+    return manager->pv5_send_frame_config(port, make_frames({3}), pos, offsets);
   }
-  EXPECT_THAT(near.all_shown(), ElementsAre("3.459", "3.659"));
-  EXPECT_THAT(far.all_shown(), ElementsAre("4.199"));
+
+  sim::DriverNetwork near{2};
+  sim::DriverNetwork far{1};
+  sim::LegacyRadio modem;
+  SimulatedPort line{modem};
+  comm_option& port = line.port;
+  std::shared_ptr<PV3RadioInterface> radio = std::make_shared<PV3RadioInterface>();
+};
+
+TEST_F(RadioDrivers, EachNetworkShowsItsOwnLinesFromTheStoredTree) {
+  store_tree(
+      {make_server(sign_port_a, {driver_displays({{1}, {2}}), driver_displays({{0}})}, true)});
+  EXPECT_EQ(send_frames(0) | send_frames(1), 0);
+  EXPECT_THAT(near.all_shown(), ElementsAre("3.659", "4.199"));
+  EXPECT_THAT(far.all_shown(), ElementsAre("3.459"));
 
   manager->fill_network_pv3_conversion_table(2, port);
   EXPECT_TRUE(manager->SendCmndBlankSign(port, radio, legacy_broadcast_address));
   EXPECT_TRUE(near.driver(2).blanked && far.driver(1).blanked);
+}
+
+TEST_F(RadioDrivers, AnUnreadableTreeGivesNoNetworkTheLinesOfAnother) {
+  resources.erase(resource_path::mods_configured);
+  EXPECT_EQ(send_frames(0) | send_frames(1), 0);
+  EXPECT_THAT(near.all_shown(), ElementsAre("3.459", "3.659"));
+  EXPECT_THAT(far.all_shown(), ElementsAre("4.199"));
+}
+
+TEST_F(RadioDrivers, NoPriceMessageSucceedsOverABadLine) {
+  for (const FaultKind kind : failures) {
+    far.clear_faults();
+    far.inject({.kind = kind});
+    const auto start = now();
+    EXPECT_EQ(send_frames(1), 1) << static_cast<int>(kind);
+    EXPECT_LT(now() - start, 30s);
+  }
 }
 
 }  // namespace

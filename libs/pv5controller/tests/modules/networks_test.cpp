@@ -7,8 +7,9 @@ class Networks : public ManagerTest {
  protected:
   std::vector<std::string> tags(int port) const {
     std::vector<std::string> tags;
-    for (const auto& network : ports[port].networks)
+    for (const auto& network : ports[port].networks) {
       tags.push_back(network.get_client_server_relationship());
+    }
     return tags;
   }
 

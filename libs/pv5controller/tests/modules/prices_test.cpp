@@ -1,5 +1,7 @@
+#include <pv5controller/clock.h>
 #include <pv5controller/radio/pv5_radio.h>
 #include <sim/radio_modem.h>
+#include <support/scope_guard.h>
 
 #include <thread>
 
@@ -9,7 +11,9 @@ namespace pv5controller::test {
 namespace {
 
 constexpr std::uint8_t passthrough = 48;
+constexpr std::uint8_t direct_prices = 224;
 constexpr std::uint8_t wrapper = 230;
+constexpr std::uint8_t wrapper_status = 231;
 constexpr std::uint8_t broadcast_prices = 254;
 
 class PriceUpdate : public WiredChain {
@@ -78,7 +82,7 @@ TEST_F(PriceUpdate, AWrapperThatFailsOrNeverFinishesIsNoSuccess) {
   EXPECT_THAT(manager->get_price_sync_changes(), Contains(Pair("d2", nusa::price_update_failure)));
 
   chain.set_wrapper(0);
-  chain.inject({.kind = FaultKind::short_payload, .command = 231});
+  chain.inject({.kind = FaultKind::short_payload, .command = wrapper_status});
   EXPECT_EQ(update(), exchange_code::no_reply);
   expect_failure_from_display_2_on();
 }
@@ -92,6 +96,36 @@ TEST_F(PriceUpdate, APassThroughThatCannotBeOpenedIsNoSuccess) {
 
   EXPECT_EQ(update(), 255);
   EXPECT_THAT(reports(), ElementsAre("Failed to set passthrough: Port: Sign Port 1 - Client: -"));
+}
+
+TEST_F(PriceUpdate, NoFaultAtAnyAcknowledgedStepEndsInSuccess) {
+  for (const bool radio : {false, true}) {
+    for (const std::uint8_t step : {passthrough, direct_prices, wrapper_status}) {
+      for (const FaultKind kind : failures) {
+        SCOPED_TRACE(
+            tansy::cat("radio ", radio, " step ", step, " fault ", static_cast<int>(kind)));
+        sim::ModuleChain faulty({2, 2, 1});
+        faulty.inject({.kind = kind, .command = step});
+        SimulatedPort own(faulty);
+        add_networks(own.port, make_direct(sign_port_a, displays));
+        own.port.set_radio(radio);
+
+        const auto start = now();
+        EXPECT_NE(manager->pv5_update_prices(own.port, 0, publisher), 0);
+        EXPECT_LT(now() - start, 1min);
+        EXPECT_THAT(publisher->events<nusa::BaseMsg>(topic::network_price_status), IsEmpty());
+        EXPECT_THAT(manager->get_status_changes(), Not(Contains(Pair("d3", nusa::ok))));
+      }
+    }
+  }
+}
+
+TEST_F(PriceUpdate, AStopHalfWayEndsTheRunSoonAndAsAFailure) {
+  SCOPE_EXIT { clear_stop(); };
+  resources.on_read(resource_path::mods_configured, [] { request_stop(); });
+  EXPECT_NE(update(), 0);
+  EXPECT_LT(clock.elapsed(), 5s);
+  EXPECT_FALSE(chain.passthrough().open);
 }
 
 TEST_F(PriceUpdate, NeedsNeitherAPublisherNorAReadableTree) {

@@ -12,7 +12,7 @@ namespace pv5controller {
 /// number; a message frame has -1.
 using FrameLines = std::array<int, frame_count>;
 
-/// Which price lines the earlier-generation drivers on one port show.
+/// Which price lines the earlier-generation drivers of one network show.
 class ConversionTable {
  public:
   void set(std::uint8_t driver_address, const FrameLines& lines);

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nusa {
@@ -337,7 +338,7 @@ class R3700Manager : public ITransmissionManager {
                                  std::uint8_t network, const PosConfig_s& config,
                                  const OffsetTable& offsets);
 
-  /// The message file with the current prices of one driver.
+  /// The message file with the current prices of one driver of the port's current network.
   [[nodiscard]] std::vector<std::uint8_t> FillR3700MsgFileBlock(const comm_option& port,
                                                                 std::uint8_t address,
                                                                 const PosConfig_s& config,
@@ -356,6 +357,13 @@ class R3700Manager : public ITransmissionManager {
   bool SendCmndRTDPrices(comm_option& port, const PosConfig_s& config, const OffsetTable& offsets,
                          std::uint8_t address, std::uint8_t frame);
   bool SendCmndRTDData(comm_option& port, Bytes record, std::uint8_t address);
+
+  /// XPBR receivers get their prices over UDP, so these put nothing on the port and are always
+  /// true.
+  bool SendCmndXPBRData(comm_option& port, Bytes record);
+  bool SendCmndXPBRPrices(comm_option& port, const PosConfig_s& config, const OffsetTable& offsets,
+                          std::uint8_t address, std::uint8_t frame);
+  bool SendCmndXPBRPrices_PV5_POSPort(comm_option& port);
 
   // Commands to earlier-generation drivers. A broadcast always succeeds.
 
@@ -443,8 +451,8 @@ class R3700Manager : public ITransmissionManager {
   // Guarded by the sign state lock, which the keypad's idle callback may take.
   LegacyTables tables_;
   DriverStatus driver_status_;
-  // By port designation, because the drivers of every port have the same addresses.
-  std::map<std::string, ConversionTable> conversion_tables_;
+  // By port designation and network, because the drivers of every network have the same addresses.
+  std::map<std::pair<std::string, int>, ConversionTable> conversion_tables_;
 
   // The legacy exchange lock, held from composing a message until its response has been read.
   std::recursive_mutex legacy_mutex_;
