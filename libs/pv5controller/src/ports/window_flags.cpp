@@ -3,6 +3,8 @@
 #include <tansy/log.h>
 #include <tansy/text.h>
 
+#include <algorithm>
+
 namespace pv5controller {
 namespace {
 
@@ -18,9 +20,10 @@ constexpr std::uint16_t adjustable_tenths = 0x18;
 constexpr std::size_t after_first_digit = 1;
 constexpr std::size_t after_last_digit = 4;
 
+// A price that begins with its point is sent with a zero in front.
 std::size_t point_position(const std::string& price, std::size_t otherwise) {
   const std::size_t point = price.find('.');
-  return point == price.npos ? otherwise : point & 0x0F;
+  return point == price.npos ? otherwise : std::max(point, after_first_digit) & 0x0F;
 }
 
 WindowFlags flags_of(std::uint16_t style, std::size_t point = after_first_digit) {

@@ -92,6 +92,7 @@ TEST(WindowFlags, FollowTheFormatAndTheFirstPrice) {
       {"adjustable", "123", 0x1018}, {"adjustable", nullptr, 0x1018},
       {"none", "1.23", 0x1005},      {"none", "123", 0x4005},
       {"none", nullptr, 0x4005},     {"other", "12.34", 0x1000},
+      {"none", ".99", 0x1005},
   };
   for (const auto& [tenths, price, flags] : cases) {
     nusa::Format format;
