@@ -22,6 +22,7 @@ inline constexpr char bootloading_status[] = "/event/bootloadingStatus";
 inline constexpr char client_status[] = "/event/clientStatusUpdate";
 inline constexpr char config_status[] = "/event/configStatus";
 inline constexpr char get_radio_config[] = "/event/getRadioConfigStatus";
+inline constexpr char log_update[] = "/event/logUpdate";
 inline constexpr char mod_status_display[] = "/event/modStatusDisplay";
 inline constexpr char network_price_status[] = "/event/networkPriceUpdateStatus";
 inline constexpr char network_status[] = "/event/networkStatus";

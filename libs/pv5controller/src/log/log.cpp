@@ -1,3 +1,4 @@
+#include <pv5controller/events.h>
 #include <pv5controller/log/log.h>
 #include <pv5controller/util/utilities.h>
 #include <pylon/publisher.h>
@@ -21,8 +22,6 @@ void (*pv5_log_callback)(const std::string&) = nullptr;
 namespace {
 
 using tansy::TraceLevel;
-
-constexpr char log_topic[] = "/event/logUpdate";
 
 std::atomic<long> time_offset = 0;
 
@@ -138,7 +137,7 @@ void _pv5_log_ui(TraceLevel level, const std::string& text, LogDestination desti
                           '\n');
     event.set_value(static_cast<int>(level));
     event.set_status(event_status(destination));
-    publisher->put_from(log_topic, event);
+    publisher->put_from(pv5controller::topic::log_update, event);
   });
 }
 
