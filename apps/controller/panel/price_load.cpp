@@ -55,7 +55,7 @@ void start_manager() {
   engine.note_ports_changed();
 }
 
-// The next three expect the sign state lock to be held.
+// The next two expect the sign state lock to be held.
 
 void restore_rates() {
   for (data3_s& rate : eeprom.line_prices) {
@@ -78,13 +78,13 @@ void restore_prices() {
   pos_link.priceUpdate.linePrices = eeprom.line_prices;
 }
 
-void restore_from_image(const nusa::PV5Products& products) {
+void restore_from_image() {
+  const auto lock = lock_sign_state();
   eeprom.function == sign_function::rate_display ? restore_rates() : restore_prices();
   if (eeprom.modem_enabled > 1) eeprom.modem_enabled = 0;
   eeprom.legacy.tables.rtd_addresses = {};
   pos_link.config.pollLine = 0;
   pos_link.config.posFlags = 0;
-  pos_link.init(products, eeprom.pos_config, eeprom.pos_offsets);
 }
 
 }  // namespace
@@ -113,10 +113,8 @@ void load_price_tables() {
   const auto format = to_tenths_format(pull_required<nusa::Format>(resource_path::format).tenths());
   engine.process_json_data_pv5(products, format, pos_link.config, pos_link.priceUpdate,
                                pos_link.offsets.data(), manager);
-  {
-    const auto lock = lock_sign_state();
-    restore_from_image(products);
-  }
+  restore_from_image();
+  pos_link.init(products, eeprom.pos_config, eeprom.pos_offsets);
   verify_pos_type();
 
   // The image gave the records their type byte; this puts the product table's prices back in them.

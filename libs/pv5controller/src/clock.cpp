@@ -44,7 +44,8 @@ Wait TimeSource::wait_readable(int fd, Span timeout) {
     const auto left = to_timespec(std::max(timeout - (steady_clock::now() - start), Span::zero()));
     const int ready = ppoll(watched, std::size(watched), &left, nullptr);
     if (ready > 0 && watched[1].revents != 0) return Wait::readable;
-    if (ready == 0 || (ready < 0 && errno != EINTR)) return Wait::timed_out;
+    if (ready == 0) return Wait::timed_out;
+    if (ready < 0 && errno != EINTR) return Wait::failed;
   }
   return Wait::stopped;
 }

@@ -133,7 +133,7 @@ TEST_F(FrontPanel, PosPriceReachesTheProductTableAndTheImage) {
   EXPECT_EQ(stored.legacy.tables.frame_hold, 0x99);
 }
 
-TEST_F(FrontPanel, PosPriceIsNotLostInAScreenThatDisablesColdKeys) {
+TEST_F(FrontPanel, PosPriceOutlivesAProductStoreAndAScreenThatDisablesColdKeys) {
   options.screens.menu_entry = [] {
     menu_open = true;
     keypad->disable_coldkeys();
@@ -147,6 +147,10 @@ TEST_F(FrontPanel, PosPriceIsNotLostInAScreenThatDisablesColdKeys) {
   ASSERT_TRUE(eventually([] { return screen_open.load(); }));
   pos.set_price(pos_line, 1, "3.459");
   ASSERT_TRUE(eventually([] { return engine.op_set(PosPriceChange); }));
+  // What the product table's callback does when it is stored again with the old price.
+  engine.process_json_data_pv5(server.get<nusa::PV5Products>(resource_path::products).value(),
+                               TenthsFormat::nine_tenths, pos_link.config, pos_link.priceUpdate,
+                               pos_link.offsets.data(), manager);
   keypad->type('q');
   EXPECT_TRUE(first_price_becomes("3.459"));
 }

@@ -8,7 +8,7 @@ namespace pv5controller {
 using Instant = std::chrono::steady_clock::time_point;
 using Span = std::chrono::steady_clock::duration;
 
-enum class Wait { readable, timed_out, stopped };
+enum class Wait { readable, timed_out, stopped, failed };
 
 Instant now();
 

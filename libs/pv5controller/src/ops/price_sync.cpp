@@ -62,6 +62,11 @@ void TransmitOpManager::GPOnPOSPriceChange(const LiveRecords& records) {
                         records.offsets);
 }
 
+void TransmitOpManager::hold_price(std::size_t line, const data3_s& price) {
+  const auto lock = lock_sign_state();
+  held_prices_.at(line) = price;
+}
+
 // Both tables are left alone: the product table's change callback fills them.
 void TransmitOpManager::sync_front_end_prices(data3_s* prices, data3_s* /*display_prices*/,
                                               const PosConfig_s& config,
@@ -85,6 +90,9 @@ void TransmitOpManager::sync_front_end_prices(data3_s* prices, data3_s* /*displa
   if (!guarded("Price synchronisation", [&] { return rewrite_products(update_table); })) {
     log_price_lifecycle(nusa::price_update_failure);
   }
+  // With no further try to come, the product table has the last word again.
+  const auto lock = lock_sign_state();
+  if (!op_set(PosPriceChange)) held_prices_ = {};
 }
 
 bool TransmitOpManager::rewrite_products(

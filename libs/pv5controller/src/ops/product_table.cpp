@@ -44,10 +44,16 @@ void TransmitOpManager::process_json_data_pv5(const nusa::PV5Products& products,
     map_line_to_product(config, line, product);
 
     const LinePrices prices = convert_prices(product, format);
-    manager->price_records[line] = prices.base;
-    manager->display_price_records[line] = prices.shown;
-    if (!update.linePending[line]) update.linePrices[line] = prices.pos;
+    // A held price ends when it is stored, or when somebody stores a newer one.
+    std::optional<data3_s>& held = held_prices_[line];
+    const bool repriced = product.price() != converted_prices_[line].text;
+    if (held && (repriced || Price(*held).text() == Price(prices.base).text())) held.reset();
+
     converted_prices_[line] = {product.price(), prices.base};
+    manager->display_price_records[line] = prices.shown;
+    if (held) continue;
+    manager->price_records[line] = prices.base;
+    if (!update.linePending[line]) update.linePrices[line] = prices.pos;
   }
 }
 

@@ -19,6 +19,8 @@ constexpr auto modem_line_settling = 100ms;
 constexpr auto pause_before_send = 100ms;
 constexpr int short_message_drain_ms = 100;
 
+}  // namespace
+
 int set_modem_lines(int fd) {
   int lines = 0;
   if (ioctl(fd, TIOCMGET, &lines) < 0) {
@@ -33,8 +35,6 @@ int set_modem_lines(int fd) {
   sleep_for(modem_line_settling);
   return 1;
 }
-
-}  // namespace
 
 void applyPV5PortSettings(termios& settings, std::uint8_t vtime, std::uint8_t vmin,
                           std::uint8_t stop_flag) {
@@ -66,7 +66,8 @@ int initPort(int fd, speed_t speed, std::uint8_t vtime, std::uint8_t vmin, bool 
 int wait_to_receive(int fd, std::chrono::duration<double> timeout,
                     const std::function<void()>& on_ready) {
   if (fcntl(fd, F_GETFD) < 0) return -1;
-  if (wait_readable(fd, duration_cast<milliseconds>(timeout)) != Wait::readable) return 0;
+  const Wait result = wait_readable(fd, duration_cast<milliseconds>(timeout));
+  if (result != Wait::readable) return result == Wait::failed ? -1 : 0;
   if (on_ready) on_ready();
   return 1;
 }

@@ -123,13 +123,22 @@ bool POSInterface::ValidNVPOSConfig(PosConfig_s& cfg) const {
 }
 
 bool POSInterface::init(const nusa::PV5Products& products, PosConfig_s& cfg, LineFlags lineFlags) {
-  const auto lock = lock_sign_state();
+  auto lock = lock_sign_state();
+  const bool adopted = adopt_config(products, cfg, lineFlags);
+  const std::uint8_t type = config.posType;
+  lock.unlock();
+  set_control_lines(type);
+  return adopted;
+}
+
+bool POSInterface::adopt_config(const nusa::PV5Products& products, PosConfig_s& cfg,
+                                LineFlags lineFlags) {
   const std::uint8_t requested = cfg.posType;
   const bool was_reset = !ValidNVPOSConfig(cfg) && cfg.posType != requested;
   if (was_reset) std::ranges::fill(lineFlags, 0);
   replace_setup(config, cfg);
   follow_pos_type();
-  SetPOSParameters(config.posType);
+  start_protocol(config.posType);
   load_offsets(products);
   return !was_reset;
 }
@@ -151,33 +160,50 @@ bool POSInterface::setPOSMode(std::uint8_t posType,
   const auto products = retrieve_proto_resource<nusa::PV5Products>("pv5_products");
   if (!products) return false;
 
-  const auto lock = lock_sign_state();
-  config.set_flags(pos_flag::await_lcd);
-  bool applied = true;
-  if (posType != config.posType) {
-    config = defaults_for(posType);
-    config.posType = posType;
-    applied = init(*products, cfg, lineFlags);
-    ClearPOSCtrl();
+  auto lock = lock_sign_state();
+  if (posType == config.posType) {
+    config.set_flags(pos_flag::await_lcd);
+    follow_products(*products);
+    return true;
   }
+  config = defaults_for(posType);
+  config.posType = posType;
+  const bool adopted = adopt_config(*products, cfg, lineFlags);
+  ClearPOSCtrl();
+  follow_products(*products);
+  lock.unlock();
+  set_control_lines(posType);
+  return adopted;
+}
+
+void POSInterface::follow_products(const nusa::PV5Products& products) {
   if (config.posType == pos_type::manual) {
     offsets = {};
-    return applied;
+    return;
   }
   for (std::size_t line = 0; line < price_line_count; ++line) {
-    config.lineEnabled[line] = product_of_line(*products, line).enabled();
+    config.lineEnabled[line] = product_of_line(products, line).enabled();
   }
-  return applied;
 }
 
 void POSInterface::SetPOSParameters(std::uint8_t posType) {
-  if (!has_protocol(posType)) return;
-  const auto lock = lock_sign_state();
+  auto lock = lock_sign_state();
+  start_protocol(posType);
+  lock.unlock();
+  set_control_lines(posType);
+}
+
+void POSInterface::start_protocol(std::uint8_t type) {
+  if (!has_protocol(type)) return;
   follow_pos_type();
-  const bool allied = posType == pos_type::allied;
-  if (port.get_fd() >= 0) initPort(port.get_fd(), POSRxIntTable[posType].speed, 0, 1, allied);
-  if (allied) config.set_flags(pos_flag::allied_startup);
-  SetPOSRxFunc(handler_of(*this, posType));
+  if (port.get_fd() >= 0) initPort(port.get_fd(), POSRxIntTable[type].speed, 0, 1, false);
+  if (type == pos_type::allied) config.set_flags(pos_flag::allied_startup);
+  SetPOSRxFunc(handler_of(*this, type));
+}
+
+// This sleeps while the lines settle, so the sign state lock must be free.
+void POSInterface::set_control_lines(std::uint8_t type) const {
+  if (type == pos_type::allied && port.get_fd() >= 0) set_modem_lines(port.get_fd());
 }
 
 bool POSInterface::SetPOSRxFunc(RxHandler handler) {

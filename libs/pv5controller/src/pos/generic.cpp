@@ -219,13 +219,12 @@ POSInterface::GenericAnswer POSInterface::map_generic_line(const GenericMessage&
 }
 
 POSInterface::GenericAnswer POSInterface::blank_all_lines(const Sign& sign) {
-  {
-    const auto lock = lock_sign_state();
-    for (std::size_t line = 0; line < price_line_count; ++line) {
-      sign.current_prices[line].digits = blank_price_digits;
-      // A price that still waits for its update would otherwise light the line up again.
-      priceUpdate.linePrices[line].digits = blank_price_digits;
-    }
+  const auto lock = lock_sign_state();
+  for (std::size_t line = 0; line < price_line_count; ++line) {
+    sign.current_prices[line].digits = blank_price_digits;
+    // A price that still waits for its update would otherwise light the line up again.
+    priceUpdate.linePrices[line].digits = blank_price_digits;
+    sign.ops.hold_price(line, sign.current_prices[line]);
   }
   sign.ops.set_op(PosPriceChange);
   return accepted;

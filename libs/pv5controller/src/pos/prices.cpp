@@ -34,7 +34,7 @@ bool POSInterface::NewPOSPricesReady(ITransmitOpManager& ops, data3_s* currentPr
     packet_taken_.notify_all();
     process_packet(*packet, type, {ops, currentPrices, newPrices, dimming});
   }
-  if (!close_batch()) return false;
+  if (!close_batch(ops)) return false;
   ops.set_op(UpdatePrices);
   nusa::log_debug("Sending Sign Price Updates...", nusa::LogDestination::ui);
   return true;
@@ -130,14 +130,18 @@ bool POSInterface::take_price(std::size_t line) {
   return true;
 }
 
-bool POSInterface::close_batch() {
+bool POSInterface::close_batch(ITransmitOpManager& ops) {
   const auto lock = lock_sign_state();
   if (priceUpdate.pricesPending == 0) return false;
   const bool quiet = config.posType != pos_type::allied && quiet_timer_.isExpired();
   if (!quiet && !config.any_flag(pos_flag::send_update)) return false;
   config.clear_flags(pos_flag::send_update);
   priceUpdate.pricesPending = 0;
-  priceUpdate.linePending = {};
+  for (std::size_t line = 0; line < price_line_count; ++line) {
+    if (std::exchange(priceUpdate.linePending[line], false)) {
+      ops.hold_price(line, priceUpdate.linePrices[line]);
+    }
+  }
   return true;
 }
 

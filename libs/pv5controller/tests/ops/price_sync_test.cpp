@@ -123,6 +123,42 @@ TEST_F(PriceSync, ChangeStoredMeanwhileIsKept) {
   EXPECT_EQ(products().products(3).price(), "5.559");
 }
 
+TEST_F(PriceSync, HeldPriceOutlivesEveryStoreThatDoesNotRepriceItsLine) {
+  const auto rename = [this] { edit_product(5, [](auto& product) { product.set_name("Gas"); }); };
+  for (const int line : {0, 1}) {
+    pos_update.linePrices[line].digits = {0xF3, 0x45, '9'};
+    engine->hold_price(line, pos_update.linePrices[line]);
+  }
+  rename();
+  for (const int line : {0, 1}) take_from_pos(line, pos_update.linePrices[line].digits);
+  edit_product(1, [](auto& product) { product.set_price("5.559"); });
+  resources.on_read(resource_path::products, [rename, first = std::make_shared<bool>(true)] {
+    if (std::exchange(*first, false)) rename();
+  });
+  sync();
+  EXPECT_EQ(products().products(0).price(), "3.459");
+  EXPECT_EQ(products().products(1).price(), "5.559");
+
+  edit_product(0, [](auto& product) { product.set_price("1.009"); });
+  EXPECT_EQ(Price(manager->price_records[0]).text(), "1.009");
+}
+
+TEST_F(PriceSync, HeldPriceLastsThroughARetryButNotBeyondTheLastTry) {
+  const auto table = products();
+  take_from_pos(0, {0xF3, 0x45, '9'});
+  engine->hold_price(0, manager->price_records[0]);
+  resources.erase(resource_path::products);
+  sync();
+  store_products(table);
+  EXPECT_EQ(Price(manager->price_records[0]).text(), "3.459");
+
+  resources.erase(resource_path::products);
+  engine->clear_op(UpdatePrices);
+  run_all();
+  store_products(table);
+  EXPECT_EQ(Price(manager->price_records[0]).text(), "1.009");
+}
+
 TEST_F(PriceSync, PricesThatWereNotStoredAreNotPublished) {
   for (const auto& [status, writes] :
        {std::pair(pylon::PreconditionFailed, 3), std::pair(pylon::BadRequest, 1)}) {

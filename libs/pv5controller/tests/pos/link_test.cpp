@@ -1,3 +1,4 @@
+#include <pv5controller/events.h>
 #include <tansy/log.h>
 
 #include "pos_link.h"
@@ -26,6 +27,7 @@ TEST_F(PosLink, BurstInOneWriteReachesItsLinesAndRequestsOneUpdate) {
     EXPECT_FALSE(tick());
     EXPECT_EQ(std::exchange(ops.requests, {}), std::vector<std::uint32_t>{UpdatePrices});
     EXPECT_FALSE(copy_sign_state(link.priceUpdate).linePending[0]);
+    EXPECT_EQ(std::exchange(ops.held, {}), (decltype(ops.held){{0, first}, {2, last}}));
   }
 }
 
@@ -61,13 +63,54 @@ TEST_F(PosLink, ChangeOfTypeDropsWhatTheOldProtocolLeft) {
   select(pos_type::gsite);
   send(price_frame(1, "3.459") + price_frame(2, "3.459"));
   // The first packet is acknowledged and then waits, with the second frame unread behind it.
-  while (pos.take_heard().empty()) std::this_thread::yield();
+  ASSERT_TRUE(wait_until([this] { return !pos.take_heard().empty(); }));
   select(pos_type::sapphire);
   send(price_frame(3, "2.229"));
   ASSERT_TRUE(gets_price(2, "2.229"));
   expect_answer(ack);
   EXPECT_EQ(price_of(0), old_price);
   EXPECT_EQ(price_of(1), old_price);
+}
+
+TEST_F(PosLink, ChangeOfTypeEndsAnAlliedStartUpAndManualDropsWaitingPrices) {
+  select(pos_type::allied);
+  link.SetPOSParameters(pos_type::allied);
+  ASSERT_TRUE(copy_sign_state(link.config).any_flag(pos_flag::allied_startup));
+  select(pos_type::gsite);
+  EXPECT_FALSE(copy_sign_state(link.config).any_flag(pos_flag::allied_startup));
+
+  send(price_frame(1, "3.459"));
+  ASSERT_TRUE(gets_price(0, "3.459"));
+  select(pos_type::manual);
+  select(pos_type::gsite);
+  clock.advance(2s);
+  EXPECT_FALSE(tick());
+  EXPECT_FALSE(copy_sign_state(link.priceUpdate).linePending[0]);
+}
+
+TEST_F(PosLink, EveryByteIsPublishedWithItsDirection) {
+  select(pos_type::autogas);
+  const std::string request = pos.frame("011");
+  const std::string answer = pos.frame("01Q\x81");
+  send(request);
+  expect_answer(answer);
+
+  std::string received;
+  std::string sent;
+  for (const auto& event : publisher->events<nusa::POSDataMsg>(topic::pos_data)) {
+    (event.transmit() ? sent : received) += static_cast<char>(event.data());
+    EXPECT_LE(event.data(), 0xFF);
+  }
+  EXPECT_EQ(received, request);
+  EXPECT_EQ(sent, answer);
+}
+
+TEST_F(PosLink, FailingPublisherLosesNoAcknowledgedPrice) {
+  select(pos_type::gsite);
+  publisher->broken = true;
+  send(price_frame(1, "3.459"));
+  expect_answer(ack);
+  EXPECT_TRUE(gets_price(0, "3.459"));
 }
 
 TEST_F(PosLink, WithoutAPosTypeBytesAreLoggedButNotAcknowledged) {
@@ -96,6 +139,15 @@ TEST_P(DeadPort, MonitorPausesAndLogsOnce) {
   cable.line.unplug();
   link.monitor([this] { return clock.pauses >= 5; });
   EXPECT_EQ(errors, 1);
+}
+
+TEST_P(DeadPort, MonitorEndsWithTheProgram) {
+  if (GetParam()) link.port.set_fd(-1);
+  cable.line.unplug();
+  start_monitor();
+  ASSERT_TRUE(wait_until([this] { return clock.pauses > 0; }));
+  request_stop();
+  monitor.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingOrHungUp, DeadPort, testing::Bool());

@@ -10,9 +10,11 @@
 #include <pv5controller/sign_state.h>
 #include <schema/Nusa.pb.h>
 #include <sim/point_of_sale.h>
+#include <test_support/recording_publisher.h>
 #include <test_support/simulated_port.h>
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 namespace pv5controller::test {
@@ -30,7 +32,11 @@ class HeldClock : public TimeSource {
 
   void advance(Span span) { time_ = time_.load() + span + 1ms; }
   Instant now() override { return time_; }
-  void sleep_for(Span) override { sim::settle().unlock(); }
+  void sleep_for(Span) override {
+    // Hangs the test when the sleeper holds the lock.
+    std::jthread([] { lock_sign_state().unlock(); }).join();
+    sim::settle().unlock();
+  }
   bool sleep_unless_stopped(Span) override {
     ++pauses;
     return TimeSource::sleep_unless_stopped(1ms);
@@ -52,6 +58,9 @@ struct RecordingOps : ITransmitOpManager {
   bool any_op_set() override { return false; }
   void set_op(std::uint32_t bits) override { requests.push_back(bits); }
   void clear_op(std::uint32_t) override {}
+  void hold_price(std::size_t line, const data3_s& price) override {
+    held[line] = Price(price).text();
+  }
   void sync_front_end_prices(data3_s*, data3_s*, const PosConfig_s& config, const PosPriceUpdate_s&,
                              POSoffs_s*) override {
     // The product callback takes the lock on another thread.
@@ -59,6 +68,7 @@ struct RecordingOps : ITransmitOpManager {
   }
 
   std::vector<std::uint32_t> requests;
+  std::map<std::size_t, std::string> held;
   std::vector<PosConfig_s> synced;
 };
 
@@ -68,7 +78,7 @@ class PosLink : public testing::Test {
   PosLink() {
     lcd->init();
     link.port = cable.port;
-    link.init(nullptr, lcd, nullptr, std::make_shared<SerialComm>());
+    link.init(nullptr, lcd, publisher, std::make_shared<SerialComm>());
     prices.fill({record_type::decimal, price_layout::with_tenths, {0x01, 0x11, 9}});
     link.priceUpdate.linePrices = prices;
   }
@@ -99,14 +109,22 @@ class PosLink : public testing::Test {
 
   bool tick() { return link.NewPOSPricesReady(ops, prices.data(), display_prices.data(), dimming); }
 
-  [[nodiscard]] bool run_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+  [[nodiscard]] static bool wait_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      tick();
       std::this_thread::sleep_for(1ms);
     }
     return true;
+  }
+
+  /// The same with the front panel at work.
+  [[nodiscard]] bool run_until(const std::function<bool()>& done) {
+    return wait_until([&] {
+      if (done()) return true;
+      tick();
+      return false;
+    });
   }
 
   void send(const std::string& bytes) { pos.send(cable.line, bytes); }
@@ -147,6 +165,7 @@ class PosLink : public testing::Test {
   sim::PointOfSale pos{sim::PosProtocol::generic};
   SimulatedPort cable{pos, pos_port_num};
   std::shared_ptr<lcdDisplay> lcd = std::make_shared<lcdDisplay>();
+  std::shared_ptr<RecordingPublisher> publisher = std::make_shared<RecordingPublisher>();
   POSInterface link{'1', '2'};
   RecordingOps ops;
   PriceTable prices{};

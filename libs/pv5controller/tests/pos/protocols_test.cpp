@@ -143,6 +143,7 @@ TEST_F(PosLink, GenericCommandsTakeEffectAndQueriesReportIt) {
   EXPECT_EQ(ops.requests, std::vector<std::uint32_t>{PosPriceChange});
   EXPECT_EQ(prices[14].digits, blank_price_digits);
   EXPECT_EQ(price_of(0), blank_price_text);
+  EXPECT_EQ(ops.held[11], blank_price_text);
 }
 
 TEST_F(PosLink, GenericRefusesMalformedMessagesAndChangesNothing) {

@@ -45,6 +45,11 @@ class ITransmitOpManager {
   virtual void set_op(std::uint32_t bits) = 0;
   virtual void clear_op(std::uint32_t bits) = 0;
 
+  /// Announces a price that goes into the line's records and waits there for
+  /// `sync_front_end_prices`. Until then, a product table that still has the line's old price does
+  /// not undo it. Call this under the sign state lock, together with the change of the records.
+  virtual void hold_price(std::size_t line, const data3_s& price) = 0;
+
   /// Rebuilds the product table from the line prices, stores it and publishes it; storing it is
   /// what sends the prices to the sign. A failure is logged and never thrown.
   ///

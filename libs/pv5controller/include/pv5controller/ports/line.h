@@ -24,13 +24,16 @@ void applyPV5PortSettings(termios& settings, std::uint8_t vtime, std::uint8_t vm
 int initPort(int fd, speed_t speed, std::uint8_t vtime, std::uint8_t vmin, std::uint8_t stop_flag,
              bool usb);
 
-/// The same with one stop bit; a USB port also gets DTR cleared and RTS set. Returns 1 for a USB
-/// port, -1 when its modem lines cannot be set, and always 0 for any other port.
+/// The same with one stop bit. A USB port then gets `set_modem_lines`, whose result is returned;
+/// any other port always gives 0.
 int initPort(int fd, speed_t speed, std::uint8_t vtime, std::uint8_t vmin, bool usb);
+
+/// Clears DTR, sets RTS and sleeps until they have settled. Returns 1, or -1 on failure.
+int set_modem_lines(int fd);
 
 /// Waits until the descriptor is readable, then calls `on_ready` if there is one.
 /// Returns 1 when it is, 0 after the time-out or once the program stops, and -1 when the descriptor
-/// is not open. A device that has gone counts as readable.
+/// is not open or the wait fails. A device that has gone counts as readable.
 int wait_to_receive(int fd, std::chrono::duration<double> timeout,
                     const std::function<void()>& on_ready = {});
 

@@ -34,7 +34,7 @@ class R3700Manager;
 ///
 /// The monitor thread frames the received bytes and hands one packet at a time to the front-panel
 /// thread, which turns it into line prices and answers it in `NewPOSPricesReady`. Calls take the
-/// sign state lock themselves; those that can send must be made without it.
+/// sign state lock themselves; those that can send or set the port up must be made without it.
 class POSInterface {
  public:
   using RxHandler = std::function<void(std::uint8_t)>;
@@ -172,8 +172,14 @@ class POSInterface {
   /// What follows the echo in an answer of the Generic protocol; none refuses the message.
   using GenericAnswer = std::optional<std::string>;
 
+  // These expect the sign state lock to be held.
+  bool adopt_config(const nusa::PV5Products& products, PosConfig_s& cfg, LineFlags lineFlags);
+  void start_protocol(std::uint8_t type);
   void follow_pos_type();
   void load_offsets(const nusa::PV5Products& products);
+  void follow_products(const nusa::PV5Products& products);
+
+  void set_control_lines(std::uint8_t type) const;
 
   [[nodiscard]] bool wait_until_packet_taken();
   void read_port();
@@ -203,7 +209,7 @@ class POSInterface {
   [[nodiscard]] std::vector<std::size_t> matching_lines() const;
   [[nodiscard]] bool PriceTypeMatch(std::size_t line) const;
   bool take_price(std::size_t line);
-  bool close_batch();
+  bool close_batch(ITransmitOpManager& ops);
   bool take_due_poll();
 
   void ProcessAlliedPacket(const PosPacket& packet);
