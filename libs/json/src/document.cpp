@@ -64,11 +64,30 @@ class JsonParserImpl final : public JsonParser {
   }
 };
 
+// Copying and printing a value recurse, so a peer could overflow the stack with brackets alone.
+bool nests_too_deeply(std::string_view text) {
+  constexpr int max_depth = 256;
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size() && depth <= max_depth; ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      in_string = !in_string;
+    } else if (!in_string) {
+      if (text[i] == '[' || text[i] == '{') ++depth;
+      if (text[i] == ']' || text[i] == '}') --depth;
+    }
+  }
+  return depth > max_depth;
+}
+
 }  // namespace
 
 std::shared_ptr<JsonParser> make_json_parser() { return std::make_shared<JsonParserImpl>(); }
 
 std::string make_json_pretty(const std::string& text, int indent) {
+  if (nests_too_deeply(text)) return text;
   const Value value = Value::parse(text, nullptr, /*allow_exceptions=*/false);
   return value.is_discarded() ? text : to_text(value, indent);
 }

@@ -48,7 +48,8 @@ class JsonParser {
 
 [[nodiscard]] std::shared_ptr<JsonParser> make_json_parser();
 
-/// Lays the text out with `indent` spaces a level. Text that is not JSON comes back unchanged.
+/// Lays the text out with `indent` spaces a level. Text that is not JSON, or is nested hundreds of
+/// levels deep, comes back unchanged.
 [[nodiscard]] std::string make_json_pretty(const std::string& text, int indent);
 
 }  // namespace quorvintex
