@@ -1,6 +1,7 @@
 #include "server/service_directory.h"
 
 #include <tansy/parse.h>
+#include <tansy/paths.h>
 #include <tansy/text.h>
 #include <tansy/uri.h>
 
@@ -10,7 +11,6 @@
 namespace pylon::pylon_internal {
 namespace {
 
-constexpr std::string_view socket_name = "zmq.sock";
 
 // Anything else would lead out of the run directory, or back to the broker under another spelling.
 bool is_entry_name(const std::string& name) {
@@ -31,7 +31,7 @@ std::optional<Target> ServiceDirectory::resolve(const std::string& path) const {
     directory /= std::to_string(instance);
     ++rest;
   }
-  const auto service = "ipc://" + (directory / socket_name).string();
+  const auto service = "ipc://" + (directory / tansy::paths::service_socket_name).string();
   const bool is_broker = std::ranges::any_of(
       fronts, [&](const Endpoint& front) { return front->to_string() == service; });
   return Target{is_broker ? inner_server : tansy::make_uri(service),

@@ -4,6 +4,10 @@
 namespace tansy::paths {
 
 inline constexpr char run_dir[] = "/run/nusa";
+inline constexpr char service_socket_name[] = "zmq.sock";
+inline constexpr char relay_dir[] = "/run/nusa/relayd";
+inline constexpr char relay_pub_socket_name[] = "pub.sock";
+inline constexpr char relay_sub_socket_name[] = "sub.sock";
 inline constexpr char controller_run_dir[] = "/run/nusa/pv5";
 inline constexpr char controller_fcgi_socket[] = "/run/nusa/pv5/fcgi.sock";
 inline constexpr char controller_endpoint[] = "ipc:///var/run/nusa/pv5/zmq.sock";
