@@ -56,16 +56,16 @@ std::string summary_of(const ArgCollection& parsed) {
 }
 
 TEST(ArgParser, ReadsEveryFormOfAnOption) {
-  for (const auto& [line, expected] : std::map<std::string, std::string>{
-           {"/a b", "/a b 1"},
-           {"--path=/a?format=json --count 3", "/a?format=json 3"},
-           {"b --path /a", "/a b 1"},
-           {"/a -5 --count -2", "/a -5 -2"},
-           {"--fork /a", "/a 1 true"},
-           {"/a --fork=false -v", "/a 1 false verbose"},
-           {"/a --count --verbose", "/a 1 verbose"},
-           {"-- --count -v", "--count -v 1"},
-           {"--help", "1"}}) {
+  for (const auto& [line, expected] :
+       std::map<std::string, std::string>{{"/a b", "/a b 1"},
+                                          {"--path=/a?format=json --count 3", "/a?format=json 3"},
+                                          {"b --path /a", "/a b 1"},
+                                          {"/a -5 --count -2", "/a -5 -2"},
+                                          {"--fork /a", "/a 1 true"},
+                                          {"/a --fork=false -v", "/a 1 false verbose"},
+                                          {"/a --count --verbose", "/a 1 verbose"},
+                                          {"-- --count -v", "--count -v 1"},
+                                          {"--help", "1"}}) {
     EXPECT_EQ(summary_of(parse(sample_parser(), line)), expected) << line;
   }
 }

@@ -11,7 +11,6 @@
 namespace pylon::pylon_internal {
 namespace {
 
-
 // Anything else would lead out of the run directory, or back to the broker under another spelling.
 bool is_entry_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string::npos;

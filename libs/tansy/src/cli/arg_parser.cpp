@@ -54,7 +54,8 @@ void ArgParser::help(int argc, const char* const* argv, std::ostream& out, int s
   }
   out << " [options]";
   for (const auto& option : positionals) {
-    out << (option->is_required() ? cat(" <", option->name(), '>') : cat(" [", option->name(), ']'));
+    out << (option->is_required() ? cat(" <", option->name(), '>')
+                                  : cat(" [", option->name(), ']'));
   }
   out << "\nOptions:\n";
 

@@ -70,7 +70,8 @@ class CommandLine {
     if (option.has_value() && !option.has_implicit_value() && value_follows()) {
       return take_value(option, words_, [this] { return value_follows(); });
     }
-    if (option.is_value_required()) throw ArgException("missing value for option: " + option.name());
+    if (option.is_value_required())
+      throw ArgException("missing value for option: " + option.name());
     return option.value();
   }
 
@@ -103,8 +104,8 @@ class CommandLine {
       throw ArgException("option given more than once: " + option.name());
     }
     if (!fits_group(option)) {
-      throw ArgException(cat("option ", option.name(), " cannot be used with the options of ",
-                             group_->name));
+      throw ArgException(
+          cat("option ", option.name(), " cannot be used with the options of ", group_->name));
     }
     if (option.group()) group_ = option.group();
     result_.options.push_back({option.name(), std::move(value)});
