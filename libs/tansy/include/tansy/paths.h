@@ -11,6 +11,7 @@ inline constexpr char relay_sub_socket_name[] = "sub.sock";
 inline constexpr char controller_run_dir[] = "/run/nusa/pv5";
 inline constexpr char controller_fcgi_socket[] = "/run/nusa/pv5/fcgi.sock";
 inline constexpr char controller_endpoint[] = "ipc:///var/run/nusa/pv5/zmq.sock";
+inline constexpr char event_dir[] = "/var/run/nusa/nodejs";
 inline constexpr char event_endpoint[] = "ipc:///var/run/nusa/nodejs/sub.sock";
 
 inline constexpr char null_device[] = "/dev/null";
@@ -25,7 +26,15 @@ inline constexpr char state_base_dir[] = "/var/lib/nusa";
 inline constexpr char log_dir[] = "/var/log/nusa/";
 inline constexpr char config_dir[] = "/etc/nusa/config/pv5";
 inline constexpr char state_dir[] = "/var/lib/nusa/pv5";
+inline constexpr char format_file[] = "/var/lib/nusa/pv5/format";
 inline constexpr char version_file[] = "/etc/nusa/config/pv5/version.txt";
+
+inline constexpr char hostapd_config[] = "/etc/hostapd/hostapd.conf";
+inline constexpr char hostapd_backup[] = "/etc/hostapd/hostapd.conf.bck";
+inline constexpr char networking_config[] = "/etc/nusa/config/pv5/nusa-networking.config";
+inline constexpr char networking_backup[] = "/etc/nusa/config/pv5/nusa-networking.config.bck";
+inline constexpr char ui_config[] = "/etc/nusa/config/pv5/config.json";
+inline constexpr char ui_access[] = "/etc/nusa/config/pv5/ui_access.json";
 
 inline constexpr char offline_update_script[] =
     "/usr/share/nusa/ui/update_scripts/runOfflineUpdate.sh";

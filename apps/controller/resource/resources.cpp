@@ -1,0 +1,148 @@
+#include "resource/resources.h"
+
+#include <pv5controller/log/log.h>
+#include <pv5controller/records.h>
+#include <pv5controller/util/tenths_format.h>
+#include <support/strprintf.h>
+#include <tansy/parse.h>
+#include <tansy/text.h>
+
+#include <algorithm>
+#include <array>
+
+#include "resource/changes.h"
+
+namespace nusa {
+namespace {
+
+constexpr std::array<std::string_view, 2> dimming_modes = {"A", "M"};
+constexpr int default_product_count = 12;
+constexpr char default_price[] = "8.889";
+
+/// A ValidateException is answered with 400, any other error with 500.
+template <typename Error = pylon::ValidateException>
+void require(bool condition, const std::string& reason, const LogProvider& provider = nullptr) {
+  if (condition) return;
+  pv5_log(tansy::TraceLevel::error, reason, LogDestination::all, provider);
+  throw Error(reason);
+}
+
+void validate_dimming(const Dimming& dimming, const pylon::ProtoParams<Dimming>&) {
+  require(std::ranges::count(dimming_modes, dimming.mode()) > 0,
+          dimming.mode() + " is not mapped to a DimmingMode");
+  require<std::runtime_error>(std::min({dimming.level(), dimming.min(), dimming.max()}) >= 0,
+                              "dimming value must be non-negative");
+  require<std::runtime_error>(dimming.min() <= dimming.max(), "min cannot exceed max");
+}
+
+void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Products>& params) {
+  require(!table.products().empty(), "at least one price required", params.provider);
+  for (const Product& product : table.products()) {
+    const std::string& id = product.id();
+    std::uint16_t number = 0;
+    require(!id.empty(), "product id cannot be empty", params.provider);
+    require(id == no_product_id || tansy::try_parse(id, &number),
+            "product id string '" + id + "' is not a number", params.provider);
+  }
+}
+
+void validate_pos(const POS& pos, const pylon::ProtoParams<POS>& params) {
+  const int mode = pos.price_mode();
+  require(mode >= 0 && std::cmp_less(mode, pv5controller::pos_type::count),
+          tansy::cat("POS type ", mode, " is not valid"), params.provider);
+}
+
+// The front panel cannot start with a format that it does not know.
+void validate_format(const Format& format, const pylon::ProtoParams<Format>& params) {
+  if (!params.is_change) std::ignore = pv5controller::to_tenths_format(format.tenths());
+}
+
+Product numbered_product(int number) {
+  Product product;
+  product.set_id(strprintf("%04d", number));
+  product.set_name(tansy::cat("Product ", number));
+  product.set_offset("0.00");
+  return product;
+}
+
+PV5Products default_products() {
+  PV5Products table;
+  table.set_schema_version(products_schema_version);
+  for (int number = 1; number <= default_product_count; ++number) {
+    Product& product = *table.add_products() = numbered_product(number);
+    product.set_pct_offset("0");
+    product.set_price(default_price);
+    product.set_display_price(default_price);
+    product.set_pay_type("1");
+    product.set_service_type("1");
+    product.set_enabled(true);
+  }
+  return table;
+}
+
+ProductMappingPV3 default_pv3_products() {
+  ProductMappingPV3 table;
+  for (int number = 1; number <= int{pv5controller::price_line_count}; ++number) {
+    *table.add_products() = numbered_product(number);
+  }
+  return table;
+}
+
+Dimming default_dimming() {
+  Dimming dimming;
+  dimming.set_mode("A");
+  dimming.set_level(10);
+  dimming.set_min(1);
+  dimming.set_max(100);
+  return dimming;
+}
+
+Font default_font() {
+  Font font;
+  font.set_style(Font::Digital);
+  return font;
+}
+
+Frames default_frames() {
+  Frames frames;
+  frames.add_frames()->set_hold_seconds(5);
+  return frames;
+}
+
+}  // namespace
+
+DimmingResource::DimmingResource(const std::string& name, OnChange on_change)
+    : SignResource(name, std::move(on_change), default_dimming(), validate_dimming) {}
+
+PV5ProductsResource::PV5ProductsResource(const std::string& name, OnChange on_change)
+    : SignResource(name, std::move(on_change), default_products(), validate_products) {}
+
+FontResource::FontResource(const std::string& name, OnChange on_change)
+    : SignResource(name, std::move(on_change), default_font()) {}
+
+FormatResource::FormatResource(const std::string& name, OnChange on_change)
+    : SignResource(name, std::move(on_change), default_format(), validate_format) {}
+
+Format FormatResource::default_format() {
+  Format format;
+  format.set_tenths(pv5controller::to_tenths_value(pv5controller::TenthsFormat::nine_tenths));
+  return format;
+}
+
+FramesResource::FramesResource(const std::string& name, OnChange on_change)
+    : SignResource(name, std::move(on_change), default_frames()) {}
+
+ProductMappingPV3Resource::ProductMappingPV3Resource(const std::string& name)
+    : SignResource(name, when_stored(on_pv3_products_changed), default_pv3_products()) {}
+
+PosResource::PosResource(const std::string& name)
+    : SignResource(name, when_stored(on_pos_changed), {}, validate_pos) {}
+
+WifiResource::WifiResource(const std::string& name)
+    : SignResource(name, when_stored(on_wifi_changed)) {}
+
+void log_stored_value(const google::protobuf::Message& value) {
+  log_change("", value, LogDestination::all);
+}
+
+}  // namespace nusa
