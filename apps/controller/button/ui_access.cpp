@@ -88,8 +88,7 @@ bool ui_access_disabled() try {
   const auto text = read_file(paths::ui_access);
   return text && parse(*text)->get_bool("/disabled", false);
 } catch (const JsonException& error) {
-  log_warning(
-      cat("Failed to parse UI access state (", error.what(), ") - treating UI as enabled"));
+  log_warning(cat("Failed to parse UI access state (", error.what(), ") - treating UI as enabled"));
   return false;
 }
 

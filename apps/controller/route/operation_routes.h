@@ -26,7 +26,11 @@ class RunTestRoute : public CommandRoute<BaseMsg> {
 /// A get starts detection, and a put of "cancel" ends it.
 class DetectDisplaysRoute : public CommandRoute<BaseMsg> {
  public:
-  DetectDisplaysRoute(std::shared_ptr<ErrorReporter> error_reporter, std::shared_ptr<pylon::Publisher> publisher) : CommandRoute("detect_displays", "get,put", "/detect_displays"), error_reporter_(std::move(error_reporter)), publisher_(std::move(publisher)) {}
+  DetectDisplaysRoute(std::shared_ptr<ErrorReporter> error_reporter,
+                      std::shared_ptr<pylon::Publisher> publisher)
+      : CommandRoute("detect_displays", "get,put", "/detect_displays"),
+        error_reporter_(std::move(error_reporter)),
+        publisher_(std::move(publisher)) {}
 
  private:
   void get_proto(pylon::Context& context, BaseMsg& reply) const override;
@@ -39,7 +43,11 @@ class DetectDisplaysRoute : public CommandRoute<BaseMsg> {
 /// Takes "configure" and "cancel".
 class ConfigureNetworkRoute : public CommandRoute<BaseMsg> {
  public:
-  ConfigureNetworkRoute(std::shared_ptr<ErrorReporter> error_reporter, std::shared_ptr<pylon::Publisher> publisher) : CommandRoute("configure_network", "put", "/configure_network"), error_reporter_(std::move(error_reporter)), publisher_(std::move(publisher)) {}
+  ConfigureNetworkRoute(std::shared_ptr<ErrorReporter> error_reporter,
+                        std::shared_ptr<pylon::Publisher> publisher)
+      : CommandRoute("configure_network", "put", "/configure_network"),
+        error_reporter_(std::move(error_reporter)),
+        publisher_(std::move(publisher)) {}
 
  private:
   void put_proto(pylon::Context& context, const BaseMsg& request) override;
@@ -120,7 +128,8 @@ class RenameRadioRoute : public CommandRoute<RenameRadio> {
 /// A get only asks for the settings to be read. A put checks the name as a rename does.
 class ClientRadioConfigRoute : public CommandRoute<ClientRadioConfigMsg> {
  public:
-  ClientRadioConfigRoute() : CommandRoute("client_radio_config", "get,put", "/client_radio_config") {}
+  ClientRadioConfigRoute()
+      : CommandRoute("client_radio_config", "get,put", "/client_radio_config") {}
 
  private:
   void get_proto(pylon::Context& context, ClientRadioConfigMsg& reply) const override;

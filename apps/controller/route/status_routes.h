@@ -11,7 +11,9 @@ namespace nusa {
 
 class AppStateRoute : public CommandRoute<AppStates> {
  public:
-  explicit AppStateRoute(std::shared_ptr<ErrorReporter> error_reporter) : CommandRoute("app_state", "get", "/app_state"), error_reporter_(std::move(error_reporter)) {}
+  explicit AppStateRoute(std::shared_ptr<ErrorReporter> error_reporter)
+      : CommandRoute("app_state", "get", "/app_state"),
+        error_reporter_(std::move(error_reporter)) {}
 
  private:
   void get_proto(pylon::Context& context, AppStates& reply) const override;
@@ -48,7 +50,8 @@ class NetworkStatusRoute : public CommandRoute<NetworkStatusReport> {
 /// Also publishes the price status.
 class NetworkPriceUpdateStatus : public CommandRoute<BaseMsg> {
  public:
-  NetworkPriceUpdateStatus() : CommandRoute("network_price_update_status", "get", "/network_price_update_status") {}
+  NetworkPriceUpdateStatus()
+      : CommandRoute("network_price_update_status", "get", "/network_price_update_status") {}
 
  private:
   void get_proto(pylon::Context& context, BaseMsg& reply) const override;
@@ -57,7 +60,9 @@ class NetworkPriceUpdateStatus : public CommandRoute<BaseMsg> {
 /// Tells whether the access point is open; a put of "reset_ap_open_timer" has it secured.
 class APStatus : public CommandRoute<BaseMsg> {
  public:
-  explicit APStatus(std::shared_ptr<ButtonInput> button_input) : CommandRoute("ap_status", "get,put", "/ap_status"), button_input_(std::move(button_input)) {}
+  explicit APStatus(std::shared_ptr<ButtonInput> button_input)
+      : CommandRoute("ap_status", "get,put", "/ap_status"),
+        button_input_(std::move(button_input)) {}
 
  private:
   void get_proto(pylon::Context& context, BaseMsg& reply) const override;

@@ -105,7 +105,8 @@ void ModsConfiguredUpdateExtStatusRoute::put_proto(Context&, const ModsConfigure
 void SetBlankAllRoute::put_proto(Context& context, const BaseMsg& request) try {
   const bool blank = request.status();
   tree_->modify([blank](ModsConfigured& tree) {
-    for (const TreePlace& place : blankable_displays(tree)) place.display->set_displayblanked(blank);
+    for (const TreePlace& place : blankable_displays(tree))
+      place.display->set_displayblanked(blank);
   });
   panel::engine.configure_send_blank_display_transmit_ops(all_displays, blank, true);
   context.reply.set_status(pylon::Ok);
