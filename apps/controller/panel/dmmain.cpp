@@ -36,15 +36,10 @@ void start_devices() {
   lcd->set_console_lock(false);
 }
 
-void show_lines(std::string_view line1, std::string_view line2) {
-  lcd->put1(line1);
-  lcd->put2(line2);
-}
-
 void pos_monitor_thread(StopPredicate stop) { pos_link.monitor(stop); }
 
 void load_settings_behind_product_screen() {
-  show_lines("PETRAVO 5000", "KV-XXXXXXX  1.1");
+  show_lines("PETRAVO 5000", firmware_label);
   if (!eeprom_image_loaded()) load_eeprom_image();
   set_legacy_timer(timer_unit::seconds, timer::eeprom, first_eeprom_refresh_seconds);
   timed_wait(timer::screen, product_screen_tenths);

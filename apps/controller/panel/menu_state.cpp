@@ -16,6 +16,11 @@ pv5controller::comm_option& current_port() {
 
 bool panel_is_idle() { return !keypad->in_cold_key && !keypad->cold_func; }
 
+void show_lines(std::string_view line1, std::string_view line2) {
+  lcd->put1(line1);
+  lcd->put2(line2);
+}
+
 bool wait_key_or_timer(std::uint8_t key_mask, std::size_t timer_index) {
   while (!legacy_timer_idle(timer_index)) {
     keypad->poll_key();

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace panel {
+
+constexpr std::string_view firmware_label = "KV-XXXXXXX  1.1";
 
 /// While the entry menu is open, pending operations wait.
 extern std::atomic<bool> menu_open;
@@ -25,6 +28,9 @@ extern PortSelection port_selection;
 
 /// True while no cold function runs or is pending.
 [[nodiscard]] bool panel_is_idle();
+
+/// Replaces both lines of the LCD.
+void show_lines(std::string_view line1, std::string_view line2);
 
 /// Polls the keypad until a key of the `KeyWas` mask (true), or until the legacy timer expires or
 /// the program stops (false). False at once when the timer is not running.

@@ -66,8 +66,7 @@ void light_sign(comm_option& port, const SolviConfig_s& config) {
   const bool was_dark = eeprom.legacy.sign_config.levelZero != 0;
   lock.unlock();
   if (!was_dark) return;
-  run_message_on_all_networks(
-      port, [] { timed_wait(timer::menu, network_settle_tenths, key_class::leave); });
+  run_message_on_all_networks(port, let_network_settle);
 }
 
 }  // namespace
@@ -114,21 +113,32 @@ void pv3_mismatch_poll() {
   nusa::log_info("PV3 network mismatch rectified");
 }
 
-void run_message_on_all_networks(comm_option& port, const std::function<void()>& settle) {
-  const std::uint8_t count = pv3_radio->ReadNumNetworks(port);
-  if (count < 2) {
-    manager->SendCmndRunMessage(port, legacy_broadcast_address);
-    return;
+void select_network(comm_option& port, std::uint8_t network) {
+  if (port.is_pv3()) {
+    pv3_radio->setNetwork(port, network);
+  } else {
+    pv5_radio->SetNetwork(port, network);
   }
+}
+
+bool let_network_settle() {
+  return timed_wait(timer::menu, network_settle_tenths, key_class::leave);
+}
+
+void on_all_networks(comm_option& port, const std::function<void()>& send,
+                     const std::function<void()>& settle) {
+  const std::uint8_t count = pv3_radio->ReadNumNetworks(port);
+  if (count < 2) return send();
   for (std::uint8_t network = 0; network < count; ++network) {
-    if (port.is_pv3()) {
-      pv3_radio->setNetwork(port, network);
-    } else {
-      pv5_radio->SetNetwork(port, network);
-    }
-    manager->SendCmndRunMessage(port, legacy_broadcast_address);
+    select_network(port, network);
+    send();
     settle();
   }
+}
+
+void run_message_on_all_networks(comm_option& port, const std::function<void()>& settle) {
+  on_all_networks(
+      port, [&] { manager->SendCmndRunMessage(port, legacy_broadcast_address); }, settle);
 }
 
 void apply_pos_dimming() {

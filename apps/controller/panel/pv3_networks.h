@@ -4,6 +4,7 @@
 
 #include <pv5controller/ports/comm_option.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace panel {
@@ -19,8 +20,18 @@ void pv3_mismatch_check();
 /// they are sent the prices that they missed.
 void pv3_mismatch_poll();
 
-/// Has the drivers of every network of the port show their message again. With several networks,
-/// `settle` is called after each.
+/// Selects a network on the port's radio, of whichever generation that is.
+void select_network(pv5controller::comm_option& port, std::uint8_t network);
+
+/// Gives the radio the time to send, unless the operator leaves (true).
+bool let_network_settle();
+
+/// Calls `send` for every network of the port. With several networks, each is selected first and
+/// `settle` is called after it.
+void on_all_networks(pv5controller::comm_option& port, const std::function<void()>& send,
+                     const std::function<void()>& settle);
+
+/// Has the drivers of every network of the port show their message again.
 void run_message_on_all_networks(pv5controller::comm_option& port,
                                  const std::function<void()>& settle);
 

@@ -20,6 +20,7 @@
 #include "panel/eeprom.h"
 #include "panel/legacy_timers.h"
 #include "panel/menu_state.h"
+#include "panel/menus/menus.h"
 
 namespace panel {
 namespace {
@@ -168,6 +169,23 @@ TEST_F(FrontPanel, PosPriceIsNotLostWhenItsKeyPressIs) {
   ASSERT_TRUE(eventually([] { return screen_open.load(); }));
   pos.set_price(pos_line, 1, "3.459");
   EXPECT_TRUE(first_price_becomes("3.459"));
+}
+
+TEST_F(FrontPanel, PosPriceAbandonsAHalfTypedPriceAndUpdateStoresAWholeOne) {
+  options.screens = menu_screens;
+  start();
+  const auto second_price = [&] {
+    return server.get<nusa::PV5Products>(resource_path::products)->products(1).price();
+  };
+  for (const char key : {'w', 'e', '7'}) keypad->type(key);
+  ASSERT_TRUE(eventually([] { return lcd->line(2)[4] == '7'; }));
+  pos.set_price(pos_line, 1, "3.459");
+  EXPECT_TRUE(first_price_becomes("3.459"));
+  EXPECT_EQ(second_price(), "2.999");
+
+  ASSERT_TRUE(eventually([] { return panel_is_idle() && !engine.any_op_set(); }));
+  for (const char key : {'e', '9', '8', 'u'}) keypad->type(key);
+  EXPECT_TRUE(eventually([&] { return second_price() == "0.989"; }));
 }
 
 TEST_F(FrontPanel, LoopOutlivesAScreenThatThrowsAndStopsWithOneOpen) {

@@ -81,4 +81,14 @@ data3_s to_pos_form(data3_s record) {
   return record;
 }
 
+data3_s with_leading_zeros(data3_s record) {
+  auto bytes = to_bytes(record);
+  const NumberShape shape(bytes);
+  const auto digits = shape.bytes_in(std::span<std::uint8_t>(bytes));
+  if (std::ranges::count(digits, empty_digit_pair) == std::ssize(digits)) return record;
+  for (std::uint8_t& pair : digits) pair = pack_pair(digit_pair(pair));
+  if (shape.odd()) digits[0] = pack_nibbles(empty_digit, digits[0]);
+  return to_price_record(bytes);
+}
+
 }  // namespace pv5controller

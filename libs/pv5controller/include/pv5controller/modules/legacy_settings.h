@@ -53,6 +53,8 @@ constexpr std::uint8_t value_mask = 0x1F;
 [[nodiscard]] constexpr std::uint8_t entry(unsigned slot, std::uint8_t value) {
   return static_cast<std::uint8_t>(slot << 5 | (value & value_mask));
 }
+
+[[nodiscard]] constexpr unsigned slot_of(std::uint8_t entry) { return entry >> 5; }
 }  // namespace driver_info
 
 constexpr std::uint8_t no_window_network = 0xFF;

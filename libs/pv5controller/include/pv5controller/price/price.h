@@ -65,4 +65,8 @@ class Price {
 /// becomes its character.
 [[nodiscard]] data3_s to_pos_form(data3_s record);
 
+/// The record with 0 for each blank digit, as those before a price that was typed with fewer digits
+/// than it has. A record that is all blank stays so, and so does an unused first nibble.
+[[nodiscard]] data3_s with_leading_zeros(data3_s record);
+
 }  // namespace pv5controller
