@@ -43,7 +43,8 @@ void choose_style(comm_option& port) {
   const bool rates = stored_function() == sign_function::rate_display;
   const int fixed_bits = rates ? style_rate_display | style_without_tenths_suffix : 0;
   const int free_bits = style_without_tails | (rates ? 0 : style_without_tenths_suffix);
-  int style = manager->legacy_tables().driver_type.get(port.get_current_network_index()) & free_bits;
+  int style =
+      manager->legacy_tables().driver_type.get(port.get_current_network_index()) & free_bits;
   while (choose(style, wrapping(0, free_bits), [&] { show_style(style | fixed_bits); })) {
     send_style(port, style | fixed_bits);
   }
@@ -58,9 +59,8 @@ void MenuSelectStyle(comm_option& port) {
 }
 
 bool choose_bound(const char* stage, int& level) {
-  return choose(level, stopping_at(0, max_legacy_dimming_level), [&] {
-    show_lines(strprintf("%s DIMMING: %03X", stage, level), "ENT TO CONFIRM");
-  });
+  return choose(level, stopping_at(0, max_legacy_dimming_level),
+                [&] { show_lines(strprintf("%s DIMMING: %03X", stage, level), "ENT TO CONFIRM"); });
 }
 
 std::uint16_t to_bound(int level) { return (level + 1) * bound_per_level - 1; }

@@ -42,6 +42,7 @@ void enter_price(std::uint8_t line, std::uint8_t frame) {
   const auto lock = lock_sign_state();
   manager->price_records[entry] = price;
   eeprom.line_prices[entry] = price;
+  if (keypad->left_by_operator(key_number::update)) engine.hold_price(entry, price);
 }
 
 }  // namespace

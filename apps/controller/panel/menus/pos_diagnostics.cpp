@@ -63,8 +63,7 @@ constexpr StatusPage status_pages[] = {
 void MenuPosPortMonitor() {
   if (!offer_port_settings()) return;
   show_incoming_data();
-  const auto lock = lock_sign_state();
-  pos_link.SetPOSParameters(pos_link.config.posType);
+  pos_link.SetPOSParameters(copy_sign_state(pos_link.config.posType));
 }
 
 void MenuPosStatus() {

@@ -41,7 +41,6 @@ void change_pos_config(const std::function<void(PosConfig_s&)>& change) {
 
 void switch_pos_type(std::uint8_t type) {
   const auto products = try_pull_from_nonvol<nusa::PV5Products>(resource_path::products);
-  const auto lock = lock_sign_state();
   change_pos_config([&](PosConfig_s& config) { config.posType = type; });
   pos_link.init(products.value_or(nusa::PV5Products()), eeprom.pos_config, eeprom.pos_offsets);
   change_pos_config([&](PosConfig_s& config) {

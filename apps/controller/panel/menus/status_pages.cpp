@@ -33,9 +33,9 @@ struct CodeName {
 constexpr CodeName com1_devices[] = {
     {0, "NOT DETECTED"}, {1, "MODEM DETECTED"}, {2, "RADIO DETECTED"}, {3, "WIRED DETECTED"}};
 
-constexpr CodeName timing_references[] = {
-    {0, "NOT DETECTED"},   {1, "REAL TIME CLOCK"},   {2, "GPS TIME OK"},
-    {3, "GPS TIME ERROR"}, {50, "50Hz AC DETECTED"}, {60, "60Hz AC DETECTED"}};
+constexpr CodeName timing_references[] = {{0, "NOT DETECTED"},      {1, "REAL TIME CLOCK"},
+                                          {2, "GPS TIME OK"},       {3, "GPS TIME ERROR"},
+                                          {50, "50Hz AC DETECTED"}, {60, "60Hz AC DETECTED"}};
 
 std::string_view name_of(std::uint8_t code, std::span<const CodeName> names,
                          std::string_view unknown) {
@@ -118,11 +118,10 @@ struct Page {
 };
 
 constexpr Page pages[] = {
-    {show_firmware, true},     {show_clock, false},
-    {show_last_reset, false},  {show_temperature, false},
-    {show_sensor_offset, false}, {show_dim_level, true},
-    {show_dimming_mode, true}, {show_sensors, true},
-    {show_com1_device, true},  {show_timing_reference, false},
+    {show_firmware, true},          {show_clock, false},         {show_last_reset, false},
+    {show_temperature, false},      {show_sensor_offset, false}, {show_dim_level, true},
+    {show_dimming_mode, true},      {show_sensors, true},        {show_com1_device, true},
+    {show_timing_reference, false},
 };
 
 bool interrupted() { return keypad->KeyWas(key_class::navigation) || leaving(); }

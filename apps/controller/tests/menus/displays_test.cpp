@@ -95,20 +95,21 @@ TEST_F(DisplayMenus, StatusPagesTurnAndFollowTheDriver) {
   const auto make_basic = [&] {
     drivers[1].change_driver(3, [](sim::Driver& driver) { driver.status[128] = 7; });
   };
-  EXPECT_TRUE(view_status(to_displays + Script{{"SELECT DISPLAY|SIGN 1 LINE 1 <", "ww"},
-                                               {"SELECT DISPLAY|SIGN 1 LINE 3 <", "e"},
-                                               {"DRIVER FIRMWARE|VERSION  012A"},
-                                               {"CURRENT DAY/TIME|03/09/24 14:05"},
-                                               {"LAST RESET TIME|12/31/00 23:59"},
-                                               {"CURRENT TEMP|-05*F"},
-                                               {"TEMP SENSOR|OFFSET 12*F"},
-                                               {"DIM LEVEL 63|0=DIM 63=BRIGHT"},
-                                               {"DIMMING MODE|AUTOMATIC"},
-                                               {"TEMP SENSOR OK|LIGHT SENSE FAIL"},
-                                               {"COM1 DEVICE|RADIO DETECTED"},
-                                               {"TIMING REFERENCE|60Hz AC DETECTED", "", make_basic},
-                                               {"LIGHT SENSOR|FAIL", "e"},
-                                               {"DISPLAY STATUS|GET STATUS?", "q"}}));
+  EXPECT_TRUE(
+      view_status(to_displays + Script{{"SELECT DISPLAY|SIGN 1 LINE 1 <", "ww"},
+                                       {"SELECT DISPLAY|SIGN 1 LINE 3 <", "e"},
+                                       {"DRIVER FIRMWARE|VERSION  012A"},
+                                       {"CURRENT DAY/TIME|03/09/24 14:05"},
+                                       {"LAST RESET TIME|12/31/00 23:59"},
+                                       {"CURRENT TEMP|-05*F"},
+                                       {"TEMP SENSOR|OFFSET 12*F"},
+                                       {"DIM LEVEL 63|0=DIM 63=BRIGHT"},
+                                       {"DIMMING MODE|AUTOMATIC"},
+                                       {"TEMP SENSOR OK|LIGHT SENSE FAIL"},
+                                       {"COM1 DEVICE|RADIO DETECTED"},
+                                       {"TIMING REFERENCE|60Hz AC DETECTED", "", make_basic},
+                                       {"LIGHT SENSOR|FAIL", "e"},
+                                       {"DISPLAY STATUS|GET STATUS?", "q"}}));
 }
 
 TEST_F(DisplayMenus, StatusSaysWhyItHasNothingToShow) {
@@ -122,8 +123,8 @@ TEST_F(DisplayMenus, StatusSaysWhyItHasNothingToShow) {
                                                {"DISPLAY STATUS|GET STATUS?", "q"}}));
 
   engine.ports[0].set_pv3(false);
-  EXPECT_TRUE(view_status(
-      {{"NO BIDIRECTIONAL|LINK DETECTED"}, {"DETECT DISPLAYS|ENT TO BEGIN", "q"}}));
+  EXPECT_TRUE(
+      view_status({{"NO BIDIRECTIONAL|LINK DETECTED"}, {"DETECT DISPLAYS|ENT TO BEGIN", "q"}}));
 }
 
 TEST_F(DisplayMenus, LineMappingReachesTheManagerAndIgnoresColdKeys) {
@@ -132,14 +133,15 @@ TEST_F(DisplayMenus, LineMappingReachesTheManagerAndIgnoresColdKeys) {
     EXPECT_EQ(manager->legacy_tables().driver_info_table.get(1, 2), 4 << 5 | 0x10);
     EXPECT_EQ(eeprom.legacy.tables, manager->legacy_tables());
   };
-  EXPECT_TRUE(configure(Script{{"CONFIGURATION|LINE MAPPING  <", "e"}} + to_second_network +
-                        Script{{"SELECT DISPLAY|ADDRESS 00   ^<", "muw", expect_patterns(0, 8)},
-                               {"SELECT DISPLAY|ADDRESS 02   ^<", "e"},
-                               {"ENT TO COMMIT|ADR 02 LIN 01^<", "", [] { keypad->RunColdFunc([] {}); }},
-                               {"ENT TO COMMIT|ADR 02 LIN 01^<", "w"},
-                               {"ENT TO COMMIT|ADR 02 LIN 05^<", "e"},
-                               {"SELECT DISPLAY|ADDRESS 02   ^<", "q", expect_mapped},
-                               {"SENDING|CONFIGURATION"}}));
+  EXPECT_TRUE(
+      configure(Script{{"CONFIGURATION|LINE MAPPING  <", "e"}} + to_second_network +
+                Script{{"SELECT DISPLAY|ADDRESS 00   ^<", "muw", expect_patterns(0, 8)},
+                       {"SELECT DISPLAY|ADDRESS 02   ^<", "e"},
+                       {"ENT TO COMMIT|ADR 02 LIN 01^<", "", [] { keypad->RunColdFunc([] {}); }},
+                       {"ENT TO COMMIT|ADR 02 LIN 01^<", "w"},
+                       {"ENT TO COMMIT|ADR 02 LIN 05^<", "e"},
+                       {"SELECT DISPLAY|ADDRESS 02   ^<", "q", expect_mapped},
+                       {"SENDING|CONFIGURATION"}}));
   expect_patterns(0, 0)();
   EXPECT_TRUE(keypad->coldkeys_enabled());
 }

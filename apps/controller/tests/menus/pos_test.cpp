@@ -84,12 +84,12 @@ TEST_F(PosMenus, WithoutAPosTheOffsetsAreClearedAndRefused) {
 TEST_F(PosMenus, AnOffsetIsStoredAsItsMagnitudeAndSign) {
   config.posType = pos_type::gsite;
   pos_link.offsets[10] = {.offset = 98, .offset_negative = offset_subtracted, .percent = 3};
-  EXPECT_TRUE(walk(MenuEntry, in_display_menu(3, next_prompt) +
-                                  Script{{"LN11P+.00 ^<FSET|VAL", "w"},
-                                         {"LN11P-.01 ^<FSET|VAL", "e"},
-                                         {"LN12P+.00 ^<FSET|VAL", "sq"},
-                                         {"LN13P-.98 ^<FSET|VAL", "wwwe"},
-                                         {"MODEM|ENT TO SELECT", "q"}}));
+  EXPECT_TRUE(
+      walk(MenuEntry, in_display_menu(3, next_prompt) + Script{{"LN11P+.00 ^<FSET|VAL", "w"},
+                                                               {"LN11P-.01 ^<FSET|VAL", "e"},
+                                                               {"LN12P+.00 ^<FSET|VAL", "sq"},
+                                                               {"LN13P-.98 ^<FSET|VAL", "wwwe"},
+                                                               {"MODEM|ENT TO SELECT", "q"}}));
   EXPECT_EQ(pos_link.offsets[0], (POSoffs_s{1, offset_subtracted}));
   EXPECT_EQ(eeprom.pos_offsets[0], 0xFF);
   EXPECT_EQ(pos_link.offsets[5], POSoffs_s{});

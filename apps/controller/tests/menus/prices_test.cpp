@@ -23,9 +23,9 @@ class PriceMenus : public Menus {
 
 TEST_F(PriceMenus, WhatAManualEntryStores) {
   const std::pair<std::string, PriceDigits> cases[] = {
-      {"345e", {0xF3, 0x45, '9'}}, {"99e", {0xF0, 0x99, '9'}}, {"5e", {0xF0, 0x05, '9'}},
-      {"12345e", {0xF3, 0x45, '9'}}, {"qe", {0xFF, 0xFF, '9'}}, {"34qq", old_price.digits},
-      {"34m", old_price.digits},   {"345u", {0xF3, 0x45, '9'}},
+      {"345e", {0xF3, 0x45, '9'}},   {"99e", {0xF0, 0x99, '9'}},  {"5e", {0xF0, 0x05, '9'}},
+      {"12345e", {0xF3, 0x45, '9'}}, {"qe", {0xFF, 0xFF, '9'}},   {"34qq", old_price.digits},
+      {"34m", old_price.digits},     {"345u", {0xF3, 0x45, '9'}},
   };
   for (const auto& [keys, digits] : cases) {
     set_all_prices(old_price);

@@ -9,10 +9,10 @@ using namespace pv5controller;
 
 TEST_F(Menus, ListsWrapBothWaysAndOfferWhatTheFunctionHas) {
   const Script gas_price{
-      {"DIAGNOSTICS MENU|ENT TO BEGIN", "s"},  {"DISPLAY MENU|ENT TO BEGIN", "e"},
-      {"PRICE OPTIONS|ENT TO SELECT", "w"},    {"CONFIGURATION|ENT TO SELECT", "w"},
-      {"POS SETTINGS|ENT TO MODIFY", "w"},     {"POS PRICE OFFSET|ENT TO MODIFY", "w"},
-      {"MODEM|ENT TO SELECT", "w"},            {"PRICE OPTIONS|ENT TO SELECT", "q"}};
+      {"DIAGNOSTICS MENU|ENT TO BEGIN", "s"}, {"DISPLAY MENU|ENT TO BEGIN", "e"},
+      {"PRICE OPTIONS|ENT TO SELECT", "w"},   {"CONFIGURATION|ENT TO SELECT", "w"},
+      {"POS SETTINGS|ENT TO MODIFY", "w"},    {"POS PRICE OFFSET|ENT TO MODIFY", "w"},
+      {"MODEM|ENT TO SELECT", "w"},           {"PRICE OPTIONS|ENT TO SELECT", "q"}};
   EXPECT_TRUE(walk(MenuEntry, gas_price));
 
   set_function(sign_function::rate_display);
@@ -57,17 +57,19 @@ TEST_F(Menus, AStopEndsEveryScreenWithoutStoring) {
   eeprom.address_table_built = 1;
   const std::string configuration = "CONFIGURATION|ENT TO SELECT";
   const Script paths[] = {
-      in_diagnostics(0, "DISPLAY STATUS|ENT TO SELECT") + Script{{"DISPLAY STATUS|GET STATUS?", "e"}},
+      in_diagnostics(0, "DISPLAY STATUS|ENT TO SELECT") +
+          Script{{"DISPLAY STATUS|GET STATUS?", "e"}},
       in_diagnostics(2, "TEST PATTERNS|ENT TO START"),
       in_diagnostics(3, "COM DIAGNOSTICS|ENT TO SELECT") +
           Script{{"DIAGNOSTICS|POS PORT MONITOR", "e1"}},
       in_diagnostics(4, "ABOUT|ENT TO VIEW"),
-      in_display_menu(0, "PRICE OPTIONS|ENT TO SELECT") + Script{{"ACTIVE PRICES|1            ^<", "e55"}},
+      in_display_menu(0, "PRICE OPTIONS|ENT TO SELECT") +
+          Script{{"ACTIVE PRICES|1            ^<", "e55"}},
       in_display_menu(1, configuration) + Script{{"CONFIGURATION|LINE MAPPING  <", "e"},
                                                  {"SELECT NETWORK|1            ^<", "e"},
                                                  {"SELECT DISPLAY|ADDRESS 00   ^<", "es"}},
-      in_display_menu(1, configuration) + Script{{"CONFIGURATION|LINE MAPPING  <", "we"},
-                                                 {"SELECT NETWORK|1            ^<", "es"}},
+      in_display_menu(1, configuration) +
+          Script{{"CONFIGURATION|LINE MAPPING  <", "we"}, {"SELECT NETWORK|1            ^<", "es"}},
       in_display_menu(2, "POS SETTINGS|ENT TO MODIFY") + Script{{"POS INTERFACE|GENERIC ^<", "s"}},
       in_display_menu(3, "POS PRICE OFFSET|ENT TO MODIFY") + Script{{"LN11P+.00 ^<FSET|VAL", "s"}},
       in_display_menu(4, "MODEM|ENT TO SELECT") + Script{{"Modem Select:|Disabled", "we"}},
