@@ -10,6 +10,7 @@
 
 #include "button/button_input.h"
 #include "panel/front_panel.h"
+#include "panel/menus/menus.h"
 
 using nusa::LogDestination;
 
@@ -22,7 +23,7 @@ int main_runner_should_stop() { return pv5controller::stop_requested(); }
 
 void run_front_panel(const panel::Services& services, const std::string& sudo_password_file) {
   nusa::log_debug("main runner thread started", LogDestination::file_and_console);
-  const panel::FrontPanelOptions options{panel::Screens{}, sudo_password_file};
+  const panel::FrontPanelOptions options{panel::menu_screens, sudo_password_file};
   bool started = false;
   tansy::run_guarded("front panel",
                      [&] { started = panel::dmmain(main_runner_should_stop, services, options); });
