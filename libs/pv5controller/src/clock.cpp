@@ -15,6 +15,7 @@ using std::chrono::steady_clock;
 constexpr int no_descriptor = -1;
 
 std::atomic<bool> stopping = false;
+thread_local int shields = 0;
 
 // Readable while the program stops. It stays open for as long as any thread may wait on it.
 const int stop_event = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -39,8 +40,8 @@ bool TimeSource::sleep_unless_stopped(Span span) {
 
 Wait TimeSource::wait_readable(int fd, Span timeout) {
   const auto start = steady_clock::now();
-  pollfd watched[] = {{stop_event, POLLIN, 0}, {fd, POLLIN, 0}};
-  while (!stopping) {
+  pollfd watched[] = {{shields == 0 ? stop_event : no_descriptor, POLLIN, 0}, {fd, POLLIN, 0}};
+  while (!stop_requested()) {
     const auto left = to_timespec(std::max(timeout - (steady_clock::now() - start), Span::zero()));
     const int ready = ppoll(watched, std::size(watched), &left, nullptr);
     if (ready > 0 && watched[1].revents != 0) return Wait::readable;
@@ -60,7 +61,10 @@ void request_stop() {
   eventfd_write(stop_event, 1);
 }
 
-bool stop_requested() { return stopping; }
+bool stop_requested() { return stopping && shields == 0; }
+
+StopShield::StopShield() { ++shields; }
+StopShield::~StopShield() { --shields; }
 
 void clear_stop() {
   eventfd_t count = 0;

@@ -25,6 +25,15 @@ Wait wait_readable(int fd, Span timeout);
 void request_stop();
 bool stop_requested();
 
+/// Hides the stop from the thread that holds it, for work that does harm when it is left half done.
+class StopShield {
+ public:
+  StopShield();
+  StopShield(const StopShield&) = delete;
+  StopShield& operator=(const StopShield&) = delete;
+  ~StopShield();
+};
+
 /// Takes the stop back, for a process that starts the device code again.
 void clear_stop();
 

@@ -51,16 +51,6 @@ bool blank_network(const Devices& devices, comm_option& port, std::size_t networ
   return sent;
 }
 
-bool port_has_network_of(const comm_option& port, const TreePlace& display) {
-  return display.client == nullptr || std::cmp_less(display.network_index, port.networks.size());
-}
-
-bool select_network_of(const Devices& devices, comm_option& port, const TreePlace& display) {
-  return display.client == nullptr ||
-         port.networks[display.network_index].get_client_uuid().empty() ||
-         devices.select_network(port, display.network_index);
-}
-
 /// True when the display's modules were last seen in another state than the configured one.
 bool needs_correction(const nusa::Display& display) {
   if (display.status() == nusa::comm_error) {

@@ -49,6 +49,16 @@ std::vector<ConstTreePlace> unreachable_displays(std::vector<comm_option>& ports
   return displays;
 }
 
+bool port_has_network_of(const comm_option& port, const TreePlace& display) {
+  return display.client == nullptr || std::cmp_less(display.network_index, port.networks.size());
+}
+
+bool select_network_of(const Devices& devices, comm_option& port, const TreePlace& display) {
+  return display.client == nullptr ||
+         port.networks[display.network_index].get_client_uuid().empty() ||
+         devices.select_network(port, display.network_index);
+}
+
 void forget_destinations(std::vector<comm_option>& ports) {
   for (comm_option& port : ports) port.set_current_dest_addr(unknown_destination);
 }

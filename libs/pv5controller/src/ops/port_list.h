@@ -1,6 +1,7 @@
 // Searches of the port list. Each gives null when no port matches.
 #pragma once
 
+#include <pv5controller/ops/devices.h>
 #include <pv5controller/ports/comm_option.h>
 #include <pv5controller/tree/sign_tree.h>
 
@@ -23,6 +24,13 @@ namespace pv5controller {
 /// The places of the tree's displays whose port is gone or lists no display any more.
 [[nodiscard]] std::vector<ConstTreePlace> unreachable_displays(std::vector<comm_option>& ports,
                                                                const NodeList& tree);
+
+/// False when the tree puts the display behind more clients than the port has networks.
+[[nodiscard]] bool port_has_network_of(const comm_option& port, const TreePlace& display);
+
+/// Selects the display's network, which the port must have, unless it has no client.
+[[nodiscard]] bool select_network_of(const Devices& devices, comm_option& port,
+                                     const TreePlace& display);
 
 /// Makes the next selection on every port reach its radio. Due after clients were selected on
 /// copies of the records.

@@ -1,6 +1,7 @@
 #include <pv5controller/util/firmware_version.h>
 #include <tansy/files.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 
@@ -58,6 +59,8 @@ std::string font_version(std::string_view text) {
 
 std::string get_firmware_version(const std::string& path, bool module_firmware) {
   try {
+    // Reading a pipe or a device might never end.
+    if (!std::filesystem::is_regular_file(path)) return not_found;
     const std::string content = tansy::slurp_file(path);
     const std::string_view text = content.c_str();  // up to the first NUL
     return module_firmware ? module_version(text) : font_version(text);

@@ -28,6 +28,7 @@ inline constexpr char config_dir[] = "/etc/nusa/config/pv5";
 inline constexpr char state_dir[] = "/var/lib/nusa/pv5";
 inline constexpr char format_file[] = "/var/lib/nusa/pv5/format";
 inline constexpr char version_file[] = "/etc/nusa/config/pv5/version.txt";
+inline constexpr char module_firmware_file[] = "/etc/nusa/config/pv5/marrowby_bootload.fud";
 
 inline constexpr char hostapd_config[] = "/etc/hostapd/hostapd.conf";
 inline constexpr char hostapd_backup[] = "/etc/hostapd/hostapd.conf.bck";

@@ -25,6 +25,8 @@
 
 namespace pv5controller {
 
+struct UploadKind;
+
 /// The operation engine: everything that must reach the sign is requested here, from any thread,
 /// and run by the front-panel thread, one operation at a time.
 ///
@@ -248,7 +250,9 @@ class TransmitOpManager : public IStatusSource {
   struct Operation;
   class Configuration;
   class Detection;
+  class DisplayPoll;
   class PriceUpdate;
+  class Upload;
 
   static constexpr int usual_tries = 3;
   static constexpr std::chrono::milliseconds pause_after_queued_request{500};
@@ -337,8 +341,26 @@ class TransmitOpManager : public IStatusSource {
   bool confirm_blank_state(comm_option& port, nusa::Display& display, bool blank);
   void finish_blank_request(const Set_Blank_State_Data& request, bool failed);
 
+  // upload.cpp
+  void bootload_all_ports();
+  void load_fonts_all_ports();
+  void send_file_all_ports(const UploadKind& kind, const std::string& path);
+  void log_upload_cancel(const UploadKind& kind, std::chrono::seconds cooldown_left = {});
+  std::uint8_t pv5_check_network_version(std::uint16_t minimum, bool versions);
+
   // configure.cpp
   void pv5_send_pending_mod_configuration_all_ports();
+
+  // diagnostics.cpp
+  void run_display_tpat();
+  void pv5_send_dimming_calibration_wrapper();
+  void pv5_run_test_wrapper();
+  nusa::TestUpdateMsg run_pv5_test(const std::string& name, std::uint8_t pattern);
+
+  /// The port whose radio now points at the client. After null the request either waits for another
+  /// try or has been dropped.
+  comm_option* reach_requested_client(TransmitOpBit bit, const std::string& client_uuid,
+                                      std::string_view when_missing, const char* when_failed);
 
   // settings.cpp
   void pv5_send_font_style_all_ports();
@@ -358,6 +380,19 @@ class TransmitOpManager : public IStatusSource {
   // prices.cpp
   void update_all_prices(const LiveRecords& records);
   bool configured_port_is_missing();
+
+  // module_status.cpp
+  void pv5_get_mod_status_display();
+  void net_status_get_single_mod();
+
+  /// Reads the status of a configured display's modules and stores it. False when the display could
+  /// not be reached, too many of its modules failed or the read was no longer `wanted`.
+  bool poll_display(const std::string& uuid, const std::function<bool()>& wanted);
+
+  // signal_strength.cpp
+  void update_rssi_leds_all_ports();
+  void update_rssi_leds(comm_option& port);
+  std::uint8_t sample_rssi(comm_option& port, const std::string& client_uuid);
 
   // price_sync.cpp
   void GPOnPOSPriceChange(const LiveRecords& records);
@@ -396,6 +431,9 @@ class TransmitOpManager : public IStatusSource {
   // For the front-panel thread only.
   Instant last_upload_cancel_ = now();
   nusa::ModsConfigured last_configured_tree_;
+
+  std::mutex rssi_mutex_;
+  std::map<std::string, std::size_t> rssi_network_index_;  // by port: the network to sample next
 
   std::mutex known_ports_mutex_;
   std::vector<comm_option> known_ports_;

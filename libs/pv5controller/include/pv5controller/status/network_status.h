@@ -5,9 +5,21 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace pv5controller {
+class IStatusSource;
+}
+
+namespace pylon {
+class Publisher;
+}
 
 namespace nusa {
+
+class ErrorReporter;
 
 /// The health of the sign: a status and a price-synchronisation status for each node of the
 /// configured tree, and the state of the last price update. Any thread may call it.
@@ -51,7 +63,7 @@ class NetworkStatus {
   /// Publishes the status of every node, and then the price status.
   virtual void update_ui() = 0;
 
-  /// Stores the node statuses in the configured tree.
+  /// Stores the node statuses in the configured tree. A route handler must not call it.
   virtual void write_to_disk() = 0;
 
   /// Sets the status of the tree's first node with the UUID; false when there is none.
@@ -62,5 +74,20 @@ class NetworkStatus {
   [[nodiscard]] virtual std::list<std::string> get_mod_uuids(const ModsConfigured* tree) = 0;
   [[nodiscard]] virtual std::list<std::string> get_disp_uuids(const ModsConfigured* tree) = 0;
 };
+
+/// The publisher may be empty; the other two must be set.
+[[nodiscard]] std::shared_ptr<NetworkStatus> make_network_status(
+    std::shared_ptr<pylon::Publisher> publisher, std::shared_ptr<ErrorReporter> error_reporter,
+    std::shared_ptr<pv5controller::IStatusSource> engine);
+
+/// Every node below those with the UUID, in the order of the tree.
+[[nodiscard]] std::vector<std::string> collect_descendant_uuids(const std::string& uuid,
+                                                                const ModsConfigured& tree);
+
+/// True when the tree gives comm_error as the status of any node above the one with the UUID.
+[[nodiscard]] bool is_ancestor_in_comm_error(const std::string& uuid, const ModsConfigured& tree);
+
+/// True when the errors are above 20 percent of the attempts, counted in whole percent.
+[[nodiscard]] bool display_exceeds_comm_error_threshold(int errors, int attempts);
 
 }  // namespace nusa
