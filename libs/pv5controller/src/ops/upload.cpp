@@ -179,7 +179,8 @@ class TransmitOpManager::Upload {
     edit_resource(resource_path::mods_available, tree, [&] {
       for (const TreePlace& place : modules_in(*tree.mutable_modsavailable())) {
         if (!was_loaded(place)) continue;
-        kind_.firmware ? place.module->set_fw_rev(*revision) : place.module->set_font_rev(*revision);
+        kind_.firmware ? place.module->set_fw_rev(*revision)
+                       : place.module->set_font_rev(*revision);
       }
     });
   }

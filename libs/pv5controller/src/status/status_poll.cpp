@@ -135,7 +135,8 @@ void NetworkStatusImpl::net_status_get_display_status(const TreePlace& place,
     }
     module->set_status(reports_blank(*module) ? command_blank : ok);
     set_status(module->uuid(), module->status());
-    if (reports_blank(*module) && ++blanks == children) return conclude_display(place, command_blank);
+    if (reports_blank(*module) && ++blanks == children)
+      return conclude_display(place, command_blank);
   }
   conclude_display(place, ok);
   for (ChildTypes* parent : place.ancestors) {

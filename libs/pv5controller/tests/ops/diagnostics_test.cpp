@@ -4,6 +4,8 @@ namespace pv5controller::test {
 namespace {
 
 struct Diagnostics : InstalledSign {
+  Diagnostics() { reset_displays(); }
+
   nusa::TestUpdateMsg run_test(const std::string& name, int value = 0) {
     nusa::BaseMsg request;
     request.set_command(name);
@@ -59,7 +61,7 @@ TEST_F(Diagnostics, SignWidePatternReachesBothGenerations) {
   EXPECT_FALSE(run_test("test_pattern", 2).pass());
   EXPECT_EQ(wired.module(5).test_pattern, 2);
   EXPECT_EQ(north.module(2).test_pattern, 2);
-  EXPECT_NE(drivers.driver(2).test_pattern, 0);
+  EXPECT_EQ(drivers.frames(17).size(), 2);
   EXPECT_THAT(south.frames(), IsEmpty());
 }
 

@@ -36,6 +36,13 @@ struct InstalledSign : BareSign {
   /// Makes the server radio refuse to address the south client.
   void block_south() { modem.inject({.kind = FaultKind::refusal, .text = "ATDL41000002"}); }
 
+  /// Detection leaves the modules in their test mode.
+  void reset_displays() {
+    engine->set_op(GlobalReset);
+    run_one();
+    for (auto* chain : {&wired, &north, &south}) chain->clear_record();
+  }
+
   /// A change to one display of the configured tree.
   void edit_display(const std::string& uuid, const std::function<void(nusa::Display&)>& edit) {
     edit_configured([&](auto& tree) { edit(*get_display_by_uuid(&tree, uuid).display); });

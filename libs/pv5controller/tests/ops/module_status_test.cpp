@@ -55,6 +55,7 @@ TEST_F(ModuleStatus, EveryFailureEndsTheRequestWithACommError) {
 }
 
 TEST_F(ModuleStatus, CancelStopsBeforeTheNextModule) {
+  wired.inject({.kind = FaultKind::delayed, .count = 1});
   during_operation([this] { return !wired.frames().empty(); },
                    [this] { engine->cancel_get_mod_status(); });
   EXPECT_FALSE(poll("wired-1").contains("wired-1-2"));
@@ -64,9 +65,9 @@ TEST_F(ModuleStatus, CancelStopsBeforeTheNextModule) {
 
 TEST_F(ModuleStatus, SingleModuleHasFailedUnlessItAnswered) {
   block_south();
-  const std::tuple<const char*, int, bool> cases[] = {
-      {"485A", -1, false}, {"485B", 0, false}, {usb_port, -1, false},
-      {"485B", 1, true},   {"485B", 2, true},  {"1.4:00", -1, true}};
+  const std::tuple<const char*, int, bool> cases[] = {{"485A", -1, false},   {"485B", 0, false},
+                                                      {usb_port, -1, false}, {"485B", 1, true},
+                                                      {"485B", 2, true},     {"1.4:00", -1, true}};
   for (const auto& [port, network, failed] : cases) {
     nusa::Module module;
     module.set_linearaddr(1);
@@ -90,7 +91,8 @@ TEST_F(SignalStrength, ClientsAreSampledInTurn) {
     samples.emplace_back(event.client_uuid(), event.rx_signal_str_db());
   }
   using testing::Pair;
-  EXPECT_THAT(samples, ElementsAre(Pair(north_uuid, 64), Pair(south_uuid, 255), Pair(north_uuid, 64)));
+  EXPECT_THAT(samples,
+              ElementsAre(Pair(north_uuid, 64), Pair(south_uuid, 255), Pair(north_uuid, 64)));
   EXPECT_EQ(take_statuses()[south_uuid], nusa::comm_error);
 }
 

@@ -29,6 +29,7 @@ struct Upload : InstalledSign {
   Upload() {
     std::filesystem::create_directories(tansy::paths::config_dir);
     tansy::powersafe_write(font_path, font);
+    reset_displays();
     clock.advance(60s);
   }
 
@@ -52,6 +53,8 @@ struct Upload : InstalledSign {
   }
 
   void during_transfer(std::function<void()> action) {
+    // The keypad is only polled while a reply is outstanding.
+    wired.inject({.kind = FaultKind::delayed, .command = file_block, .count = 1});
     during_operation([this] { return !wired.frames(file_block).empty(); }, std::move(action));
   }
 
@@ -87,10 +90,15 @@ TEST_F(Upload, FirmwareReachesEveryNetworkAndOnlyItsVersionIsRecorded) {
   expect_end(1000, "Bootload Completed with no errors");
   for (auto* chain : chains) EXPECT_EQ(chain->upload().file, firmware(247));
   EXPECT_EQ(wired.upload().last_block, 250);
-  EXPECT_EQ(wired.upload().header, std::string("\x01" "00000000000000000" "\0\x01\x01\0\xA9\x0D", 24) + std::string(20, '\0'));
+  EXPECT_EQ(wired.upload().header, std::string("\x01"
+                                               "00000000000000000"
+                                               "\0\x01\x01\0\xA9\x0D",
+                                               24) +
+                                       std::string(20, '\0'));
   const auto reports = publisher->reports(topic::bootloading_status);
   EXPECT_THAT(reports, Contains("Starting bootload - Sign Port 2, Client A2..."));
-  EXPECT_THAT(reports, Contains(testing::MatchesRegex("display firmware - Sign Port 1: [0-9]+%")).Times(4));
+  EXPECT_THAT(reports,
+              Contains(testing::MatchesRegex("display firmware - Sign Port 1: [0-9]+%")).Times(4));
 
   EXPECT_EQ(recorded("wired-3-1").fw_rev(), 0x261);
   EXPECT_EQ(recorded("south-2-1").fw_rev(), 0x261);
