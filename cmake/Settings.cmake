@@ -17,6 +17,11 @@ add_compile_options(-Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 sees overlapping copies in ordinary std::string concatenation (GCC bug 105329).
   add_compile_options(-Wno-restrict)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Boost 1.74 is older than Clang's coroutines and these warnings. From Clang 20 on, its
+  # enumeration arithmetic does not compile at all.
+  add_compile_definitions(BOOST_ASIO_HAS_CO_AWAIT BOOST_ASIO_HAS_STD_COROUTINE)
+  add_compile_options(-Wno-deprecated-declarations -Wno-enum-constexpr-conversion)
 endif()
 
 set(PV5_SANITIZE "" CACHE STRING "The sanitizers to build with, as -fsanitize takes them")
