@@ -9,6 +9,7 @@
 
 #include "key_values.h"
 #include "sniff.h"
+#include "utf8.h"
 
 namespace pylon::pylon_internal {
 namespace {
@@ -110,7 +111,9 @@ std::string Envelope::header(std::string_view name, std::string_view fallback) c
 
 void Envelope::set_header(std::string_view name, std::string_view value) {
   if (!message_) fail("Envelope::set_header, envelope not initialized");
-  set_entry(*mutable_head()->mutable_headers(), name, KeyMatch::any_case, value);
+  // Routes echo decoded parameters, which can hold any byte.
+  set_entry(*mutable_head()->mutable_headers(), replace_invalid_utf8(name), KeyMatch::any_case,
+            replace_invalid_utf8(value));
 }
 
 void Envelope::clr_header(std::string_view name) {

@@ -50,7 +50,8 @@ class Service {
     zmq::message_t reply;
     require(connection.client.recv(reply).has_value(), "every request is answered");
     require(factory_->make_message(reply.data(), reply.size()) != nullptr, "a reply parses");
-    require(!products_->exists(current_revision) || products_->get(), "what was stored can be read");
+    require(!products_->exists(current_revision) || products_->get(),
+            "what was stored can be read");
     if (const auto message = factory_->make_message(request.data(), request.size())) {
       std::ignore = Request(message).to_string();
     }
@@ -105,6 +106,7 @@ Inputs seeds() {
       input_of({make->make_put("/products", "\x0a\x02\x08\x01",
                                headers({{"Content-Type", "application/x-protobuf"}}), ttl),
                 make->make_get("/products", headers({{"If-None-Match", "tag"}}), ttl)}),
+      input_of({make->make_put("/products?reply_hdr.name=%FF", json, nullptr, ttl)}),
       input_of({chunk("0", json), chunk("1", "")}),
       input_of({make->make_get("/", nullptr, ttl), call}),
   };

@@ -1,4 +1,5 @@
-// The replies of current-generation modules. An input is the choice of an operation and the replies.
+// The replies of current-generation modules. An input is the choice of an operation and the
+// replies.
 #include <pv5controller/log/error_reporter.h>
 #include <pv5controller/modules/r3700_manager.h>
 #include <pv5controller/ports/serial_comm.h>
