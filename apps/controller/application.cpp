@@ -105,8 +105,11 @@ void NusaApplication::announce(AppState state) {
 }
 
 void NusaApplication::start_runners() {
+  const std::shared_ptr<IStatusSource> engine(&panel::engine, [](IStatusSource*) {});
+  network_status_ = make_network_status(publisher_, error_reporter_, engine);
   main_runner_.emplace(panel::Services{error_reporter_, publisher_, network_status_},
                        config()[sudo_password_option].as<std::string>());
+  network_status_runner_.emplace(network_status_);
   button_input_runner_.emplace(button_input_);
 }
 
