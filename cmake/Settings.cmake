@@ -33,6 +33,8 @@ if(PV5_SANITIZE MATCHES "address")
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 if(PV5_SANITIZE MATCHES "thread")
+  # With this macro protobuf's headers lay a map field out differently from its installed library.
+  add_compile_options(-U__SANITIZE_THREAD__ -D_GLIBCXX_TSAN=1)
   add_library(tsan_suppressions INTERFACE)
   target_sources(tsan_suppressions INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/tsan_suppressions.cpp>)
