@@ -1,0 +1,96 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <pylon/route.h>
+#include <pylon/server.h>
+#include <station/station.h>
+#include <tansy/files.h>
+#include <tansy/paths.h>
+#include <tansy/text.h>
+#include <tansy/uri.h>
+
+#include <filesystem>
+#include <mutex>
+
+namespace station::test {
+
+using testing::HasSubstr;
+using testing::Not;
+
+/// Hears what the controller publishes, as the web interface does.
+class Events : public pylon::Route {
+ public:
+  Events() : Route("events", "put", pylon::RoutePattern(""), pylon::Public) {}
+
+  void put(pylon::Context& context) override {
+    const std::lock_guard lock(mutex_);
+    heard_ += tansy::cat(context.request.path(), ' ', context.request.data(), '\n');
+  }
+
+  /// Each event's path and body, as they came.
+  std::string heard() const {
+    const std::lock_guard lock(mutex_);
+    return heard_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string heard_;
+};
+
+/// A station whose controller has not been started. At the end it must stop with status 0, which
+/// it does not after a sanitizer's report.
+struct Program : testing::Test, Station {
+  Program() { messaging.add_subscriber(tansy::make_uri(tansy::paths::event_endpoint))->add(events); }
+
+  void TearDown() override {
+    if (controller && !controller->exit_status()) {
+      EXPECT_EQ(stop(), 0);
+    }
+    if (HasFailure()) std::cout << output();
+  }
+
+  void restart() {
+    ASSERT_EQ(stop(), 0);
+    start();
+  }
+
+  static std::string output() { return tansy::slurp_file("/tmp/controller.out"); }
+
+  static std::string state_file(const std::string& name) {
+    return tansy::cat(tansy::paths::state_dir, '/', name);
+  }
+
+  static std::vector<std::string> files_moved_aside() {
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(tansy::paths::state_dir)) {
+      if (file.path().extension() == ".bck") names.push_back(file.path());
+    }
+    return names;
+  }
+
+  int put_json(const std::string& path, const std::string& body) const {
+    return client->put(path + "?format=json", body, nullptr, patience())->status();
+  }
+
+  std::string stored_price(int line) const {
+    return get<nusa::PV5Products>("/pv5_products").products(line - 1).price();
+  }
+
+  testing::AssertionResult comes_to_show(const std::vector<std::string>& prices) const {
+    if (eventually([&] { return sign.all_shown() == prices; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "shows " << testing::PrintToString(sign.all_shown());
+  }
+
+  bool comes_to_publish(std::string_view text) const {
+    return eventually([&] { return tansy::contains(events->heard(), text); });
+  }
+
+  bool comes_to_print(std::string_view text) const {
+    return eventually([&] { return tansy::contains(output(), text); });
+  }
+
+  std::shared_ptr<Events> events = std::make_shared<Events>();
+};
+
+}  // namespace station::test

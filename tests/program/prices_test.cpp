@@ -1,0 +1,67 @@
+#include "fixture.h"
+
+namespace station::test {
+namespace {
+
+struct Prices : Program {
+  void SetUp() override {
+    start();
+    install_sign();
+  }
+};
+
+TEST_F(Prices, FromThePosReachTheSignAndOutlastARestart) {
+  connect_pos();
+  send_pos_price(2, "3.459");
+  EXPECT_TRUE(comes_to_show({"8.88", "3.45", "8.88"}));
+  EXPECT_TRUE(eventually([&] { return stored_price(2) == "3.459"; }));
+
+  ASSERT_EQ(stop(), 0);
+  for (const auto& module : sign.modules()) {
+    sign.change_module(module.linear_address, [](sim::Module& lost) { lost.shown_prices = {}; });
+  }
+  start();
+  EXPECT_TRUE(comes_to_show({"8.88", "3.45", "8.88"}));
+  EXPECT_EQ(stored_price(2), "3.459");
+
+  wait_until_ready();
+  send_pos_price(1, "2.999");
+  EXPECT_TRUE(comes_to_show({"2.99", "3.45", "8.88"}));
+}
+
+TEST_F(Prices, FromTheRouteReachTheSignWithTheirOffsetsAndOutlastARestart) {
+  auto table = get<nusa::PV5Products>("/pv5_products");
+  table.mutable_products(0)->set_price("3.109");
+  table.mutable_products(2)->set_price("4.009");
+  table.mutable_products(2)->set_offset("0.53");
+  put("/pv5_products", table);
+  EXPECT_TRUE(comes_to_show({"3.10", "8.88", "4.53"}));
+
+  restart();
+  wait_until_ready();
+  EXPECT_EQ(stored_price(3), "4.009");
+  put_price(2, "1.239");
+  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "4.53"}));
+}
+
+TEST_F(Prices, FromTheKeypadReachTheSignAndTheTable) {
+  controller->type("e279u");
+  EXPECT_TRUE(comes_to_show({"2.79", "8.88", "8.88"}));
+  EXPECT_TRUE(eventually([&] { return stored_price(1) == "2.799"; }));
+}
+
+TEST_F(Prices, SilentSignIsReportedAndCatchesUpWhenItAnswers) {
+  put_price(1, "3.009");
+  ASSERT_TRUE(comes_to_show({"3.00", "8.88", "8.88"}));
+
+  sign.set_silent(1);
+  put_price(1, "3.459");
+  EXPECT_TRUE(comes_to_publish("Error in response"));
+  EXPECT_EQ(sign.shown(1), "3.00");
+
+  sign.set_silent(1, false);
+  EXPECT_TRUE(comes_to_show({"3.45", "8.88", "8.88"}));
+}
+
+}  // namespace
+}  // namespace station::test
