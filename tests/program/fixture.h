@@ -1,48 +1,21 @@
 #pragma once
 
 #include <gmock/gmock.h>
-#include <pylon/route.h>
-#include <pylon/server.h>
 #include <station/station.h>
 #include <tansy/files.h>
 #include <tansy/paths.h>
 #include <tansy/text.h>
-#include <tansy/uri.h>
 
 #include <filesystem>
-#include <mutex>
 
 namespace station::test {
 
 using testing::HasSubstr;
 using testing::Not;
 
-/// Hears what the controller publishes, as the web interface does.
-class Events : public pylon::Route {
- public:
-  Events() : Route("events", "put", pylon::RoutePattern(""), pylon::Public) {}
-
-  void put(pylon::Context& context) override {
-    const std::lock_guard lock(mutex_);
-    heard_ += tansy::cat(context.request.path(), ' ', context.request.data(), '\n');
-  }
-
-  /// Each event's path and body, as they came.
-  std::string heard() const {
-    const std::lock_guard lock(mutex_);
-    return heard_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::string heard_;
-};
-
 /// A station whose controller has not been started. At the end it must stop with status 0, which
 /// it does not after a sanitizer's report.
 struct Program : testing::Test, Station {
-  Program() { messaging.add_subscriber(tansy::make_uri(tansy::paths::event_endpoint))->add(events); }
-
   void TearDown() override {
     if (controller && !controller->exit_status()) {
       EXPECT_EQ(stop(), 0);
@@ -83,14 +56,12 @@ struct Program : testing::Test, Station {
   }
 
   bool comes_to_publish(std::string_view text) const {
-    return eventually([&] { return tansy::contains(events->heard(), text); });
+    return eventually([&] { return events->count(text) > 0; });
   }
 
   bool comes_to_print(std::string_view text) const {
     return eventually([&] { return tansy::contains(output(), text); });
   }
-
-  std::shared_ptr<Events> events = std::make_shared<Events>();
 };
 
 }  // namespace station::test

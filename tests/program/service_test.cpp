@@ -68,12 +68,13 @@ TEST_F(Program, WifiPassPhraseIsInNoLogOrEvent) {
   EXPECT_EQ(get<nusa::Wifi>("/wifi").pass(), "hunter2");
   ASSERT_EQ(stop(), 0);
 
-  auto everything = output() + events->heard();
+  auto everything = output();
   for (const auto& log : fs::recursive_directory_iterator(tansy::paths::log_dir)) {
     if (log.is_regular_file()) everything += tansy::slurp_file(log.path());
   }
   EXPECT_THAT(everything, HasSubstr("WiFi changed"));
   EXPECT_FALSE(tansy::contains(everything, "hunter2"));
+  EXPECT_EQ(events->count("hunter2"), 0);
   EXPECT_EQ(fs::status(state_file("wifi")).permissions(), fs::perms{0600});
 }
 

@@ -1,4 +1,5 @@
 #include <pv5controller/tree/sign_tree.h>
+#include <pylon/server.h>
 #include <station/station.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -57,6 +58,7 @@ Station::Station(std::string output_file) : output_file_(std::move(output_file))
   sign_line.link_at(tansy::paths::rs485_port_a);
   pos_line.link_at(tansy::paths::pos_port);
   hold_button(false);
+  messaging.add_subscriber(tansy::make_uri(tansy::paths::event_endpoint))->add(events);
 }
 
 std::unique_ptr<Process> Station::launch() const {

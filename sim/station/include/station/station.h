@@ -7,6 +7,7 @@
 #include <sim/line.h>
 #include <sim/module_chain.h>
 #include <sim/point_of_sale.h>
+#include <station/events.h>
 #include <station/process.h>
 
 #include <chrono>
@@ -66,6 +67,7 @@ class Station {
   sim::Line pos_line{pos};
 
   pylon::ZmqSubsystem messaging{nullptr};
+  std::shared_ptr<Events> events = std::make_shared<Events>();
   std::shared_ptr<pylon::Client> client;
   std::unique_ptr<Process> controller;
 
