@@ -70,7 +70,7 @@ class BareServer {
       run([=, this] {
         zmq::socket_t socket(context_, ZMQ_REP);
         socket.connect(back);
-        for (zmq::message_t request; socket.recv(request);) socket.send(request, {});
+        for (zmq::message_t request; socket.recv(request);) socket.send(request, zmq::send_flags::none);
       });
     }
     client_.connect(front);
@@ -80,7 +80,7 @@ class BareServer {
 
   void round_trip() {
     zmq::message_t message(100);
-    client_.send(message, {});
+    client_.send(message, zmq::send_flags::none);
     std::ignore = client_.recv(message);
   }
 
@@ -178,6 +178,7 @@ double time_price_change(Station& station, const std::function<bool(const std::s
     station.events->clear();
     const auto shown = tansy::cat("3.", ++cents);
     table.mutable_products(0)->set_price(shown + '9');
+    table.mutable_products(0)->set_display_price(shown + '9');
     times.push_back(milliseconds_of([&] {
       station.put("/pv5_products", table);
       wait_until([&] { return done(shown); });

@@ -29,19 +29,25 @@ TEST_F(Prices, FromThePosReachTheSignAndOutlastARestart) {
   EXPECT_TRUE(comes_to_show({"2.99", "3.45", "8.88"}));
 }
 
-TEST_F(Prices, FromTheRouteReachTheSignWithTheirOffsetsAndOutlastARestart) {
+TEST_F(Prices, FromThePosAreShownWithTheirOffset) {
+  connect_pos();
   auto table = get<nusa::PV5Products>("/pv5_products");
-  table.mutable_products(0)->set_price("3.109");
-  table.mutable_products(2)->set_price("4.009");
   table.mutable_products(2)->set_offset("0.53");
   put("/pv5_products", table);
-  EXPECT_TRUE(comes_to_show({"3.10", "8.88", "4.53"}));
+  send_pos_price(3, "4.009");
+  EXPECT_TRUE(comes_to_show({"8.88", "8.88", "4.53"}));
+  EXPECT_EQ(stored_price(3), "4.009");
+}
+
+TEST_F(Prices, FromTheRouteReachTheSignAndOutlastARestart) {
+  put_price(1, "3.109");
+  EXPECT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
 
   restart();
   wait_until_ready();
-  EXPECT_EQ(stored_price(3), "4.009");
+  EXPECT_EQ(stored_price(1), "3.109");
   put_price(2, "1.239");
-  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "4.53"}));
+  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
 }
 
 TEST_F(Prices, FromTheKeypadReachTheSignAndTheTable) {
@@ -56,7 +62,7 @@ TEST_F(Prices, SilentSignIsReportedAndCatchesUpWhenItAnswers) {
 
   sign.set_silent(1);
   put_price(1, "3.459");
-  EXPECT_TRUE(comes_to_publish("Error in response"));
+  EXPECT_TRUE(comes_to_publish("No Response"));
   EXPECT_EQ(sign.shown(1), "3.00");
 
   sign.set_silent(1, false);

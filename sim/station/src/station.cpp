@@ -127,6 +127,13 @@ void Station::connect_pos() {
   nusa::POS mode;
   mode.set_price_mode(static_cast<int>(sim::PosProtocol::gsite));
   put("/pos", mode);
+
+  // This POS names a product by one character.
+  auto table = get<nusa::PV5Products>("/pv5_products");
+  for (int line = 1; auto& product : *table.mutable_products()) {
+    product.set_id(line <= 9 ? std::to_string(line++) : "none");
+  }
+  put("/pv5_products", table);
 }
 
 void Station::send_pos_price(int line, std::string_view price) {
@@ -136,6 +143,7 @@ void Station::send_pos_price(int line, std::string_view price) {
 void Station::put_price(int line, const std::string& price) {
   auto table = get<nusa::PV5Products>("/pv5_products");
   table.mutable_products(line - 1)->set_price(price);
+  table.mutable_products(line - 1)->set_display_price(price);
   put("/pv5_products", table);
 }
 

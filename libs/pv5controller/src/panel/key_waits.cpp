@@ -9,7 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto key_poll_pause = 1ms;
+// Short enough that nobody notices it; waking every millisecond costs an idle sign 7 % of a core.
+constexpr auto key_poll_pause = 8ms;
 constexpr auto idle_poll_pause = 10ms;
 constexpr auto alternation_unit = 100ms;
 constexpr std::uint8_t single_step_mask = 0xFF;

@@ -18,7 +18,7 @@ namespace station {
 
 /// Polls the condition until it holds; false when the time is up.
 [[nodiscard]] bool eventually(const std::function<bool()>& condition,
-                              std::chrono::milliseconds patience = std::chrono::seconds(100));
+                              std::chrono::milliseconds patience = std::chrono::seconds(45));
 
 /// The delivered controller program at a simulated filling station: three displays on the first
 /// RS-485 port, a G-Site POS and the service button. It must run in the sandbox.
@@ -44,7 +44,7 @@ class Station {
   /// display n then shows price line n. Its uuid is "<port>-<n>", as "485A-1".
   void install_sign();
 
-  /// Puts the lines under the control of the POS.
+  /// Puts lines 1 to 9 under the control of the POS.
   void connect_pos();
   void send_pos_price(int line, std::string_view price);
   void put_price(int line, const std::string& price);
