@@ -3,6 +3,8 @@
 namespace station::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 struct Prices : Program {
   void SetUp() override {
     start();
@@ -51,7 +53,12 @@ TEST_F(Prices, FromTheRouteReachTheSignAndOutlastARestart) {
 }
 
 TEST_F(Prices, FromTheKeypadReachTheSignAndTheTable) {
-  controller->type("e279u");
+  // While an operation runs the keys are dropped, so press again as an operator would.
+  ASSERT_TRUE(eventually([&] {
+    controller->type("qqe");
+    return eventually([] { return tansy::contains(output(), "LINE 1 PRICE1"); }, 5s);
+  }));
+  controller->type("279u");
   EXPECT_TRUE(comes_to_show({"2.79", "8.88", "8.88"}));
   EXPECT_TRUE(eventually([&] { return stored_price(1) == "2.799"; }));
 }

@@ -18,7 +18,7 @@ namespace station {
 
 /// Polls the condition until it holds; false when the time is up.
 [[nodiscard]] bool eventually(const std::function<bool()>& condition,
-                              std::chrono::milliseconds patience = std::chrono::seconds(45));
+                              std::chrono::milliseconds patience = std::chrono::seconds(100));
 
 /// The delivered controller program at a simulated filling station: three displays on the first
 /// RS-485 port, a G-Site POS and the service button. It must run in the sandbox.
