@@ -70,7 +70,8 @@ class BareServer {
       run([=, this] {
         zmq::socket_t socket(context_, ZMQ_REP);
         socket.connect(back);
-        for (zmq::message_t request; socket.recv(request);) socket.send(request, zmq::send_flags::none);
+        for (zmq::message_t request; socket.recv(request);)
+          socket.send(request, zmq::send_flags::none);
       });
     }
     client_.connect(front);
@@ -131,14 +132,17 @@ void measure_idle(Station& station) {
   const auto written = [&] { return process_field(station, "io", "\nwrite_bytes:"); };
   const double seconds_before = processor_seconds(station), written_before = written();
   std::this_thread::sleep_for(span);
-  report("idle: processor", (processor_seconds(station) - seconds_before) * 100 / span.count(), "%", 3);
+  report("idle: processor", (processor_seconds(station) - seconds_before) * 100 / span.count(), "%",
+         3);
   report("idle: resident memory", resident_megabytes(station), "MB", 30);
   report("idle: written to disk", written() - written_before, "B", 0);
 }
 
 void measure_requests(Station& station) {
   BareServer bare;
-  const auto get = [&](const char* path) { station.client->get(path, nullptr, Station::patience()); };
+  const auto get = [&](const char* path) {
+    station.client->get(path, nullptr, Station::patience());
+  };
   const auto reads =
       medians(5000, {[&] { bare.round_trip(); }, [&] { get("/ping"); }, [&] { get("/dimming"); }});
   const auto floor = strprintf("bare round trip %.3f ms", reads[0]);
@@ -193,9 +197,10 @@ double time_whole_update(Station& station, int ports) {
 }
 
 void measure_prices(Station& station) {
-  report("PUT /pv5_products until shown",
-         time_price_change(station, [&](const auto& price) { return station.sign.shown(1) == price; }),
-         "ms", latch_wait_ms + 50, strprintf("protocol waits %.0f ms", latch_wait_ms));
+  report(
+      "PUT /pv5_products until shown",
+      time_price_change(station, [&](const auto& price) { return station.sign.shown(1) == price; }),
+      "ms", latch_wait_ms + 50, strprintf("protocol waits %.0f ms", latch_wait_ms));
 
   const double one_port = time_whole_update(station, 1);
   station.stop();

@@ -43,8 +43,9 @@ TEST_F(Program, DamagedFilesAreMovedAside) {
 }
 
 TEST_F(Program, NoAcceptedRequestSpoilsTheNextStart) {
-  const auto paths = {"/pos", "/wifi", "/dimming", "/format", "/pv3_products", "/pv5_products",
-                      "/frames", "/font", "/mods_configured", "/pending_mod_configuration"};
+  const auto paths = {
+      "/pos",          "/wifi",   "/dimming", "/format",          "/pv3_products",
+      "/pv5_products", "/frames", "/font",    "/mods_configured", "/pending_mod_configuration"};
   start();
   for (const auto* path : paths) put_json(path, "{}");
   put_json("/pv5_products", R"({"products":[{"id":"1","price":"x.y","offset":"1e99"}]})");
@@ -88,7 +89,8 @@ TEST_F(Program, PricesAreSentToAnXpbrReceiver) {
   put_json("/app_settings", R"({"xpbr_support":true})");
 
   std::string packet(715, '\0');
-  ASSERT_TRUE(eventually([&] { return recv(receiver.get(), packet.data(), 715, MSG_TRUNC) == 715; }));
+  ASSERT_TRUE(
+      eventually([&] { return recv(receiver.get(), packet.data(), 715, MSG_TRUNC) == 715; }));
   EXPECT_EQ(packet.substr(21, 16), "$8.889Product 1 ");
 }
 

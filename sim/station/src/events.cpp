@@ -14,8 +14,8 @@ void Events::put(pylon::Context& context) {
 
 int Events::count(std::string_view text) const {
   const std::lock_guard lock(mutex_);
-  return static_cast<int>(
-      std::ranges::count_if(heard_, [&](const auto& event) { return tansy::contains(event, text); }));
+  return static_cast<int>(std::ranges::count_if(
+      heard_, [&](const auto& event) { return tansy::contains(event, text); }));
 }
 
 void Events::clear() {

@@ -150,7 +150,8 @@ void Station::put_price(int line, const std::string& price) {
 void Station::hold_button(bool pressed) {
   const std::uint32_t levels = pressed ? 0 : button_released;
   std::fstream registers(tansy::paths::gpio_device);
-  registers.seekp(button_register_offset).write(reinterpret_cast<const char*>(&levels), sizeof levels);
+  registers.seekp(button_register_offset)
+      .write(reinterpret_cast<const char*>(&levels), sizeof levels);
 }
 
 void Station::put(std::string_view path, const google::protobuf::Message& value) const {
