@@ -19,8 +19,9 @@ using namespace std::chrono_literals;
 using station::Station;
 using Step = std::function<void()>;
 
-/// The pause between the broadcast of the prices and the command that shows them.
-constexpr double latch_wait_ms = 100;
+/// The font style goes out before the prices: the modules take 200 ms to store it and 100 ms to
+/// settle. Another 100 ms lie between the broadcast of the prices and the command that shows them.
+constexpr double protocol_waits_ms = 200 + 100 + 100;
 
 void report(const char* figure, double value, const char* unit, double limit,
             const std::string& floor = "") {
@@ -178,7 +179,7 @@ double time_price_change(Station& station, const std::function<bool(const std::s
   auto table = station.get<nusa::PV5Products>("/pv5_products");
   std::vector<double> times;
   for (int round = 0; round < 5; ++round) {
-    std::this_thread::sleep_for(4s);  // the font style follows every price change
+    std::this_thread::sleep_for(4s);  // until the update before has ended
     station.events->clear();
     const auto shown = tansy::cat("3.", ++cents);
     table.mutable_products(0)->set_price(shown + '9');
@@ -200,7 +201,7 @@ void measure_prices(Station& station) {
   report(
       "PUT /pv5_products until shown",
       time_price_change(station, [&](const auto& price) { return station.sign.shown(1) == price; }),
-      "ms", latch_wait_ms + 50, strprintf("protocol waits %.0f ms", latch_wait_ms));
+      "ms", protocol_waits_ms + 50, strprintf("protocol waits %.0f ms", protocol_waits_ms));
 
   const double one_port = time_whole_update(station, 1);
   station.stop();
