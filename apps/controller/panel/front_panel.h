@@ -34,8 +34,9 @@ struct FrontPanelOptions {
 /// after a log line, when the start-up failed.
 bool dmmain(StopPredicate stop, Services services, const FrontPanelOptions& options);
 
-/// The front-panel loop. A pass that throws is logged, and the next one runs. At its end it saves
-/// the EEPROM image and waits for a running offline update.
+/// The front-panel loop. A pass that throws is logged, and the next one runs. At its end it
+/// stores the POS prices that still wait, saves the EEPROM image and waits for a running offline
+/// update.
 void monitor(StopPredicate stop, const std::string& sudo_password_file);
 
 /// Copies the live settings into the EEPROM image and saves it. For the front-panel thread, once

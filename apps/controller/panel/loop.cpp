@@ -102,6 +102,7 @@ void monitor(StopPredicate stop, const std::string& sudo_password_file) {
   }
   loop_running = false;
 
+  store_owed_prices();
   refresh_eeprom_image();
   if (update.joinable()) update.join();
   nusa::log_debug("Stopped processing loop");
@@ -110,7 +111,10 @@ void monitor(StopPredicate stop, const std::string& sudo_password_file) {
 void refresh_eeprom_image() {
   {
     const auto lock = lock_sign_state();
+    const std::uint8_t was_dark = eeprom.legacy.sign_config.levelZero;
     eeprom.legacy = manager->get_eeprom_variables();
+    // Until the POS's intensity is applied, only the image knows that the sign needs a restart.
+    if (pos_link.dimmingFromPos) eeprom.legacy.sign_config.levelZero = was_dark;
     eeprom.manager_flag = manager->eeprom_flag;
     eeprom.pos_config = pos_link.config;
     eeprom.address_table_built = engine.addr_table_built();

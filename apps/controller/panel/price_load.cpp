@@ -44,15 +44,18 @@ void load_frames() {
     tables.frame_mask = static_cast<std::uint8_t>((1 << count) - 1);
     if (count > 0) tables.frame_hold = packed_hold_time(frames->frames(0).hold_seconds());
   }
-  if (!Valid(tables.frame_hold, hold_time::shortest, hold_time::longest)) {
-    tables.frame_hold = hold_time::standard;
-  }
+  if (!valid_hold_time(tables.frame_hold)) tables.frame_hold = hold_time::standard;
 }
 
 void start_manager() {
   manager->eeprom_flag = copy_sign_state(eeprom.manager_flag);
   manager->InitR3700(engine.ports, gpio, keypad, lcd, serial, copy_sign_state(eeprom.legacy));
   engine.note_ports_changed();
+}
+
+void take_products(const nusa::PV5Products& products, TenthsFormat format) {
+  engine.process_json_data_pv5(products, format, pos_link.config, pos_link.priceUpdate,
+                               pos_link.offsets.data(), manager);
 }
 
 // The next two expect the sign state lock to be held.
@@ -111,13 +114,14 @@ void load_price_tables() {
   start_manager();
 
   const auto format = to_tenths_format(pull_required<nusa::Format>(resource_path::format).tenths());
-  engine.process_json_data_pv5(products, format, pos_link.config, pos_link.priceUpdate,
-                               pos_link.offsets.data(), manager);
+  take_products(products, format);
   restore_from_image();
   pos_link.init(products, eeprom.pos_config, eeprom.pos_offsets);
   verify_pos_type();
 
   // The image gave the records their type byte; this puts the product table's prices back in them.
+  // The broadcast takes them afresh, but should its read fail the sign would be sent zeros.
+  take_products(products, format);
   engine.pv5_portA_backup_price_update(manager->price_records.data(),
                                        manager->display_price_records.data(), pos_link.config,
                                        pos_link.priceUpdate, pos_link.offsets.data());

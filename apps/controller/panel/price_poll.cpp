@@ -133,4 +133,8 @@ void cold_key_sync_prices() {
                                pos_link.config, pos_link.priceUpdate, pos_link.offsets.data());
 }
 
+void store_owed_prices() {
+  if (sync_owed || engine.op_set(PosPriceChange)) cold_key_sync_prices();
+}
+
 }  // namespace panel

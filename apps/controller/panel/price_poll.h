@@ -20,4 +20,8 @@ void run_pending_ops();
 /// The UPDATE key: stores the line prices in the product table, which sends them to the sign.
 void cold_key_sync_prices();
 
+/// Does the same when prices from the POS still wait for it. The POS does not send them again, so
+/// this must come before the program ends.
+void store_owed_prices();
+
 }  // namespace panel

@@ -4,6 +4,7 @@
 
 #include <pv5controller/records.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace panel {
@@ -14,6 +15,15 @@ constexpr std::uint8_t shortest = 0x20;
 constexpr std::uint8_t standard = 0x30;
 constexpr std::uint8_t longest = 0x99;
 }  // namespace hold_time
+
+[[nodiscard]] constexpr bool valid_hold_time(std::uint8_t hold) {
+  return hold >= hold_time::shortest && hold <= hold_time::longest;
+}
+
+/// The place of a frame's line in the price and offset tables.
+[[nodiscard]] constexpr std::size_t entry_of(std::size_t frame, std::size_t line) {
+  return frame * pv5controller::lines_per_frame + line;
+}
 
 /// Starts the module manager and the POS link from the EEPROM image and the resources, and asks for
 /// the prices to be sent. Throws when the products or their format cannot be read, since the sign

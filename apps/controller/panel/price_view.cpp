@@ -38,7 +38,7 @@ struct Shown {
 };
 
 Shown copy_shown(const comm_option& port) {
-  const std::size_t entry = price_view.frame * lines_per_frame + price_view.line;
+  const std::size_t entry = entry_of(price_view.frame, price_view.line);
   const auto lock = lock_sign_state();
   return {.price = manager->price_records.at(entry),
           .offsets = pos_link.offsets.at(entry),

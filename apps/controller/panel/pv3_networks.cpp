@@ -82,9 +82,8 @@ void discover_pv3_radio_networks() {
     const std::uint8_t count = discover(engine.ports[index]);
     if (!first_count) first_count = count;
   }
-  if (!first_count) return;
   pv5_sleep(discovery_settle_seconds);
-  check_for_mismatch(*first_count);
+  if (first_count) check_for_mismatch(*first_count);
 }
 
 void pv3_mismatch_check() {

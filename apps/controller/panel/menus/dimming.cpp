@@ -1,3 +1,4 @@
+#include <pv5controller/clock.h>
 #include <pv5controller/sign_state.h>
 #include <pv5controller/util/utilities.h>
 #include <support/scope_guard.h>
@@ -74,13 +75,14 @@ void show_level(int level) {
   editor.SetEditAsterisk(asterisk_position);
 }
 
-/// Shows each level on the sign at once. True when one was confirmed, or could not be sent.
+/// Shows each level on the sign at once. True when one was confirmed, or could not be sent while
+/// the program runs on.
 bool MenuIntensity(comm_option& port, int& level) {
   SCOPE_EXIT { editor.ClearEditAsterisk(*lcd); };
   const Stepping step = stopping_at(lowest_level, max_legacy_dimming_level);
   while (true) {
     show_level(level);
-    if (!manager->SendCmndSetDimming(port, pv3_radio, manual, level)) return true;
+    if (!manager->SendCmndSetDimming(port, pv3_radio, manual, level)) return !stop_requested();
     keypad->get_kmen();
     if (ended()) return entered();
     level = step(level, last_arrow());

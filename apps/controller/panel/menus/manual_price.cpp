@@ -30,7 +30,7 @@ void show_entry_screen(std::uint8_t line, std::uint8_t frame, const data3_s& pri
 // The entry works on a copy, so that a price from the POS or the web interface never meets
 // half-typed digits.
 void enter_price(std::uint8_t line, std::uint8_t frame) {
-  const std::size_t entry = frame * lines_per_frame + line;
+  const std::size_t entry = entry_of(frame, line);
   data3_s price = copy_sign_state(manager->price_records[entry]);
   price.digits.back() = manual_tenths;
   show_entry_screen(line, frame, price);

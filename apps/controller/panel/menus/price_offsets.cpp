@@ -9,6 +9,7 @@
 #include "panel/menu_state.h"
 #include "panel/menus/screens.h"
 #include "panel/menus/steps.h"
+#include "panel/price_tables.h"
 
 namespace panel {
 namespace {
@@ -32,7 +33,7 @@ void show_offset(int line, int frame, int offset) {
 }
 
 void MenuLinePriceOffset(std::uint8_t line, std::uint8_t frame) {
-  const std::size_t entry = frame * lines_per_frame + line;
+  const std::size_t entry = entry_of(frame, line);
   const POSoffs_s stored = copy_sign_state(pos_link.offsets[entry]);
   int offset = stored.offset_negative ? -stored.offset : stored.offset;
   const auto draw = [&] { show_offset(line, frame, offset); };
@@ -50,7 +51,7 @@ void MenuPosPriceOffset() {
   }
   for (std::uint8_t line = 0; line < price_line_count; ++line) {
     if (!config.lineEnabled[line]) continue;
-    for (std::uint8_t frame = 0; frame * lines_per_frame + line < price_line_count; ++frame) {
+    for (std::uint8_t frame = 0; entry_of(frame, line) < price_line_count; ++frame) {
       MenuLinePriceOffset(line, frame);
       if (keypad->KeyWas(key_class::leave_request)) return;
     }

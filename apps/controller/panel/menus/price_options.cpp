@@ -1,5 +1,4 @@
 #include <pv5controller/sign_state.h>
-#include <pv5controller/util/utilities.h>
 
 #include <array>
 #include <string>
@@ -36,10 +35,6 @@ bool choose_active_frames() {
   eeprom.legacy.tables.frame_mask = mask;
   manager->set_frame_mask(mask);
   return true;
-}
-
-bool valid_hold_time(std::uint8_t hold) {
-  return Valid(hold, hold_time::shortest, hold_time::longest);
 }
 
 void edit_hold_time() {

@@ -79,6 +79,14 @@ TEST_F(DisplayMenus, DetectionRunsAfterACancelAndItsDisplaysAreOfferedAtOnce) {
   EXPECT_EQ(eeprom.legacy.tables.line_map.get(1, 0), 0b111);
 }
 
+TEST_F(DisplayMenus, StatusDetectsTheDisplaysFirstEvenAfterACancel) {
+  server.set(resource_path::mods_available, nusa::ModsAvailable());
+  server.set(resource_path::mods_configured, nusa::ModsConfigured());
+  engine.cancel_detect_displays();
+  EXPECT_TRUE(view_status(to_displays + Script{{"SELECT DISPLAY|SIGN 1 LINE 1 <", "q"}}));
+  EXPECT_EQ(eeprom.address_table_built, 1);
+}
+
 TEST_F(DisplayMenus, StatusPagesTurnAndFollowTheDriver) {
   know_drivers();
   drivers[1].change_driver(3, [](sim::Driver& driver) {
@@ -158,6 +166,16 @@ TEST_F(DisplayMenus, StyleReachesTheDriversOfItsNetworkAndOutlastsTheRefresh) {
   EXPECT_EQ(drivers[1].driver(1).type_bits & 7, 3);
   EXPECT_EQ(drivers[0].driver(1).type_bits & 7, 0);
   expect_patterns(0, 0)();
+}
+
+TEST_F(DisplayMenus, ARateDisplayHasNoStyleWithTenths) {
+  set_function(sign_function::rate_display);
+  EXPECT_TRUE(walk(MenuEntry, in_display_menu(2, "CONFIGURATION|ENT TO SELECT") +
+                                  Script{{"CONFIGURATION|LINE MAPPING  <", "we"},
+                                         {"SELECT NETWORK|1            ^<", "e"},
+                                         {"SELECT STYLE|   TAILS 9   ^<", "sss"},
+                                         {"SELECT STYLE|NO TAILS 9   ^<", "eq"}}));
+  EXPECT_EQ(drivers[0].driver(1).type_bits & 7, 7);
 }
 
 TEST_F(DisplayMenus, DimmingBoundsAreScaledToTenBits) {

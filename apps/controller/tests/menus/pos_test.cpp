@@ -34,6 +34,15 @@ TEST_F(PosMenus, ATypeChosenFromNoneBringsItsLineScreens) {
   EXPECT_EQ(eeprom.pos_config, config);
 }
 
+TEST_F(PosMenus, Pam1000AsksNoServiceAndEscapeStoresNothing) {
+  EXPECT_TRUE(settings({{"POS INTERFACE|NONE ^<", "sss"},
+                        {"POS INTERFACE|PAM 1000 ^<", "e"},
+                        {"LINE 1|GRADE: 1", "se"},
+                        {"LINE 1|PAY TYPE: CASH", "sq"}}));
+  EXPECT_EQ(config.grade[0], '2');
+  EXPECT_EQ(config.priceType[0], '1');
+}
+
 TEST_F(PosMenus, NumbersStepThroughNoneWhichReleasesTheLine) {
   struct Case {
     std::uint8_t type;

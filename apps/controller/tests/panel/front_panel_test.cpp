@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pv5controller/log/error_reporter.h>
+#include <pv5controller/price/price.h>
 #include <pv5controller/resource_paths.h>
 #include <pv5controller/sign_state.h>
 #include <sim/line.h>
@@ -79,8 +80,27 @@ class FrontPanel : public testing::Test {
 
   void start() {
     launch();
-    ASSERT_TRUE(
-        eventually([&] { return reporter->get_state(nusa::Ready) && !engine.any_op_set(); }));
+    ASSERT_TRUE(eventually([&] { return reporter->get_state(nusa::Ready) && at_rest(); }));
+  }
+
+  /// In this order, since an operation clears its bit while it still takes the keys.
+  static bool at_rest() { return !engine.any_op_set() && panel_is_idle(); }
+
+  /// Starts, and has a POS price arrive in a screen that keeps it from being stored.
+  void receive_price_while_cold_keys_are_disabled() {
+    options.screens.menu_entry = [] {
+      menu_open = true;
+      keypad->disable_coldkeys();
+      screen_open = true;
+      keypad->get_kmen();
+      keypad->enable_coldkeys();
+      menu_open = false;
+    };
+    start();
+    keypad->type('m');
+    ASSERT_TRUE(eventually([] { return screen_open.load(); }));
+    pos.set_price(pos_line, 1, "3.459");
+    ASSERT_TRUE(eventually([] { return engine.op_set(PosPriceChange); }));
   }
 
   bool stop() {
@@ -135,25 +155,19 @@ TEST_F(FrontPanel, PosPriceReachesTheProductTableAndTheImage) {
 }
 
 TEST_F(FrontPanel, PosPriceOutlivesAProductStoreAndAScreenThatDisablesColdKeys) {
-  options.screens.menu_entry = [] {
-    menu_open = true;
-    keypad->disable_coldkeys();
-    screen_open = true;
-    keypad->get_kmen();
-    keypad->enable_coldkeys();
-    menu_open = false;
-  };
-  start();
-  keypad->type('m');
-  ASSERT_TRUE(eventually([] { return screen_open.load(); }));
-  pos.set_price(pos_line, 1, "3.459");
-  ASSERT_TRUE(eventually([] { return engine.op_set(PosPriceChange); }));
+  receive_price_while_cold_keys_are_disabled();
   // What the product table's callback does when it is stored again with the old price.
   engine.process_json_data_pv5(server.get<nusa::PV5Products>(resource_path::products).value(),
                                TenthsFormat::nine_tenths, pos_link.config, pos_link.priceUpdate,
                                pos_link.offsets.data(), manager);
   keypad->type('q');
   EXPECT_TRUE(first_price_becomes("3.459"));
+}
+
+TEST_F(FrontPanel, PosPriceThatStillWaitsIsStoredAtAStop) {
+  receive_price_while_cold_keys_are_disabled();
+  EXPECT_TRUE(stop());
+  EXPECT_EQ(server.get<nusa::PV5Products>(resource_path::products)->products(0).price(), "3.459");
 }
 
 TEST_F(FrontPanel, PosPriceIsNotLostWhenItsKeyPressIs) {
@@ -183,7 +197,7 @@ TEST_F(FrontPanel, PosPriceAbandonsAHalfTypedPriceAndUpdateStoresAWholeOne) {
   EXPECT_TRUE(first_price_becomes("3.459"));
   EXPECT_EQ(second_price(), "2.999");
 
-  ASSERT_TRUE(eventually([] { return panel_is_idle() && !engine.any_op_set(); }));
+  ASSERT_TRUE(eventually(at_rest));
   for (const char key : {'e', '9', '8', 'u'}) keypad->type(key);
   EXPECT_TRUE(eventually([&] { return second_price() == "0.989"; }));
 }
@@ -234,6 +248,14 @@ TEST_F(FrontPanel, UnreadableProductsFailTheStartWithoutSendingPrices) {
   ASSERT_TRUE(eventually([&] { return running.wait_for(0s) == std::future_status::ready; }));
   EXPECT_FALSE(running.get());
   EXPECT_FALSE(engine.any_op_set());
+}
+
+TEST_F(FrontPanel, AFailedReadForTheStartUpBroadcastLeavesTheRightPrices) {
+  server.on_read(resource_path::format, [reads = std::make_shared<int>()] {
+    if (++*reads == 2) throw std::runtime_error("busy");
+  });
+  start();
+  EXPECT_EQ(Price(copy_sign_state(manager->display_price_records[0])).text(), "2.999");
 }
 
 TEST(Console, InputThatHasEndedIsNotWaitedOnAgain) {

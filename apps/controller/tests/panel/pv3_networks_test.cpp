@@ -93,6 +93,8 @@ TEST_F(Pv3Networks, PosDimmingDarkensAndLightsEveryNetwork) {
   for (const auto& network : drivers) EXPECT_TRUE(network.driver(1).blanked);
 
   manager->sign_config = {.manualLevel = 20, .marker = solvi_config_marker};
+  pos_link.dimmingFromPos = true;
+  refresh_eeprom_image();  // It is often due when the dimming had to wait for an operation.
   keypad->RunColdKey(apply_pos_dimming);
   for (const auto& network : drivers) {
     EXPECT_FALSE(network.driver(1).blanked);
