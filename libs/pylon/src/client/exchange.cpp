@@ -76,6 +76,8 @@ zmq::socket_t Exchange::create_socket() const {
   zmq::socket_t socket(*context_, zmq::socket_type::req);
   // Closing the socket has to drop a request that we gave up on.
   socket.set(zmq::sockopt::linger, 0);
+  // A send has to wait only when ZeroMQ has given up on the peer for good, and would wait for ever.
+  socket.set(zmq::sockopt::sndtimeo, 0);
   socket.connect(endpoint_->to_string());
   tansy::log_extreme(provider_.get(), tansy::here(), "Connect: ", endpoint_->to_string());
   return socket;
@@ -133,7 +135,8 @@ std::shared_ptr<const Reply> Exchange::read_reply(zmq::socket_t& socket, const M
       return nullptr;
     }
     zmq::message_t frame;
-    if (!socket.recv(frame)) return nullptr;
+    // The socket discards an answer with a malformed envelope, after it has polled as readable.
+    if (!socket.recv(frame, zmq::recv_flags::dontwait)) return nullptr;
     auto reply = std::make_shared<Reply>(factory_->make_message(frame.data(), frame.size()));
     // The socket takes no new request until every frame of this answer has been read.
     while (frame.more() && socket.recv(frame)) {

@@ -65,6 +65,20 @@ TEST_F(ClientTest, MalformedAnswersDoNotSpoilTheNextRequest) {
   EXPECT_EQ(client->get("/y", nullptr, patient)->data(), "/y");
 }
 
+TEST_F(ClientTest, AnswerThatZeroMqDiscardsCountsAsSilence) {
+  const auto address = tansy::make_uri("inproc://peer");
+  zmq::socket_t peer(*subsystem.ctx(), zmq::socket_type::router);
+  peer.bind(address->to_string());
+  const std::jthread answering([&] {
+    zmq::message_t sender;
+    ASSERT_TRUE(peer.recv(sender));
+    peer.send(sender, zmq::send_flags::sndmore);
+    peer.send(zmq::str_buffer("no delimiter"));
+  });
+  const auto own = make_client(address, 0, factory);
+  EXPECT_EQ(own->get("/x", nullptr, patient)->status(), RequestTimeout);
+}
+
 TEST_F(ClientTest, RecoversAfterItCouldNotMakeASocket) {
   client->post("/x", "", nullptr, brief);
   std::vector<zmq::socket_t> hoard;
