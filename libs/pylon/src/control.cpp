@@ -73,8 +73,8 @@ void run_proxy(zmq::socket_t& frontend, zmq::socket_t& backend, zmq::socket_t& l
     if (zmq_proxy_steerable(frontend.handle(), backend.handle(), nullptr, listener.handle()) == 0) {
       return;
     }
-    // A signal handler that runs on this thread interrupts the proxy.
-    if (zmq_errno() != EINTR) throw zmq::error_t();
+    // A signal handler that runs on this thread interrupts the proxy, as a send's time limit does.
+    if (zmq_errno() != EINTR && zmq_errno() != EAGAIN) throw zmq::error_t();
   }
 }
 

@@ -8,6 +8,13 @@
 #include <utility>
 
 namespace pylon::pylon_internal {
+namespace {
+
+// A proxy that waits for room in the workers' queues does not see a stop. Each queue holds two
+// thousand requests, so only a flood loses one to this limit.
+constexpr int longest_wait_for_room_ms = 250;
+
+}  // namespace
 
 // A worker's sockets are connected before its thread starts, so a worker that runs is ready.
 struct WorkerPool::Worker {
@@ -40,6 +47,7 @@ void WorkerPool::listen_router() {
 void WorkerPool::forward_to_workers(zmq::socket_t& router) {
   auto control = control_.make_listener();
   auto dealer = make_reply_socket(*context_, zmq::socket_type::dealer);
+  dealer.set(zmq::sockopt::sndtimeo, longest_wait_for_room_ms);
   if (!bind_dealer(dealer)) return;
   std::list<Worker> workers;
   while (workers.size() < options_.workers) {

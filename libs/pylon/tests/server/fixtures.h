@@ -5,6 +5,7 @@
 #include <pylon/route.h>
 #include <pylon/server.h>
 #include <pylon/subsystem.h>
+#include <tansy/paths.h>
 #include <tansy/provider.h>
 
 #include <chrono>
@@ -77,6 +78,13 @@ inline Request call_of(std::uint32_t number) {
   const auto message = std::make_shared<Message>();
   message->mutable_call()->mutable_select()->set_method_number(number);
   return Request(message);
+}
+
+/// Makes the service's directory, in the sandbox's own run directory.
+inline Endpoint service_endpoint(const std::string& service) {
+  const auto directory = std::filesystem::path(tansy::paths::run_dir) / service;
+  std::filesystem::create_directories(directory);
+  return tansy::make_uri("ipc://" + (directory / "zmq.sock").string());
 }
 
 /// A running server and a client of it. The parameter is the number of workers.

@@ -1,17 +1,9 @@
 #include <pylon/router.h>
-#include <tansy/paths.h>
 
 #include "fixtures.h"
 
 namespace pylon {
 namespace {
-
-// Makes the service's directory, in the sandbox's own run directory.
-Endpoint service_endpoint(const std::string& service) {
-  const auto directory = std::filesystem::path(tansy::paths::run_dir) / service;
-  std::filesystem::create_directories(directory);
-  return tansy::make_uri("ipc://" + (directory / "zmq.sock").string());
-}
 
 std::shared_ptr<Route> echo(const std::string& name) {
   return route_of("get", "", [name](Context& context) {

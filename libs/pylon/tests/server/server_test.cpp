@@ -140,6 +140,23 @@ TEST_P(Serving, OneRouteRunsOneRequestAtATime) {
   EXPECT_EQ(requests, 40);
 }
 
+TEST_P(Serving, StopsWhileAPeerFloodsIt) {
+  constexpr int more_than_the_queues_hold = 50'000;
+  // Slow enough for every queue between the peer and the handler to fill.
+  server->add(
+      route_of("get", "/slow", [](Context&) { std::this_thread::sleep_for(brief.to_chrono()); }));
+  zmq::socket_t peer(*subsystem.ctx(), zmq::socket_type::dealer);
+  peer.set(zmq::sockopt::linger, 0);
+  peer.set(zmq::sockopt::sndtimeo, 200);
+  peer.connect(endpoint->to_string());
+  const auto request = factory->make_get("/slow", nullptr, brief)->SerializeAsString();
+  for (int sent = 0; sent < more_than_the_queues_hold; ++sent) {
+    if (!peer.send(zmq::message_t(), zmq::send_flags::sndmore)) break;
+    peer.send(zmq::buffer(request));
+  }
+  server.reset();
+}
+
 class Subscribing : public AnyServer {
  protected:
   Subscribing() {

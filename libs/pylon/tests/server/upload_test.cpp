@@ -36,9 +36,9 @@ INSTANTIATE_TEST_SUITE_P(Workers, Upload, both_kinds);
 TEST_P(Upload, LargeDocumentArrivesWholeAndLeavesNoFile) {
   std::string document;
   for (int i = 0; document.size() < 12 * mebibyte; ++i) document += std::to_string(i) + "é";
-  std::istringstream in(document);
-  const auto reply = client->put("/file?format=text", in, tansy::make_dictionary(), patient);
-  EXPECT_TRUE(reply->data() == document);
+  std::istringstream text(document), bytes(document);
+  EXPECT_TRUE(client->put("/file?format=text", text, nullptr, patient)->data() == document);
+  EXPECT_TRUE(client->post("/file?format=bin", bytes, nullptr, patient)->data() == document);
   EXPECT_TRUE(std::filesystem::is_empty(spill / ""));
 }
 
@@ -75,7 +75,9 @@ TEST_P(Upload, IdleTransferExpires) {
   settings->set("session_ttl", "PT0S");
   server->add(route_of("post", "/idle"));
   chunk("k", 0, "x", "/idle");
-  ASSERT_TRUE(eventually([&] { return log.count("expired file transfer session: k") == 1; }));
+  // Expiry is looked at only after a request.
+  ASSERT_TRUE(eventually(
+      [&] { return get("/index")->good() && log.count("expired file transfer session: k") == 1; }));
   EXPECT_EQ(chunk("k", 1, "", "/idle")->status(), Conflict);
 }
 

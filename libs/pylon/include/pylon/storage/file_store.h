@@ -21,7 +21,7 @@ class FileStore {
   [[nodiscard]] std::optional<std::string> read(std::int64_t revision = 0) const;
 
   /// Makes the missing directories and replaces the file in a way that survives a power loss.
-  /// When it throws, the file keeps its old content.
+  /// When it throws, the file keeps its old content, unless only the final sync failed.
   void write(const std::string& text);
 
   [[nodiscard]] bool exists(std::int64_t revision = 0) const;
