@@ -66,7 +66,6 @@ void open_pos_port(comm_option& port) {
   } else {
     std::printf("Error opening POS port: %s\n", std::strerror(errno));
   }
-  // A change of "/pos" sets the port up from a messaging worker.
   const auto lock = lock_sign_state();
   port.set_fd(fd);
   port.set_fs_location(tansy::paths::pos_port);

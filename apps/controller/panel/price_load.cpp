@@ -11,6 +11,7 @@
 #include "panel/devices.h"
 #include "panel/eeprom.h"
 #include "panel/menu_state.h"
+#include "panel/pos_type.h"
 #include "panel/price_tables.h"
 #include "panel/price_view.h"
 #include "panel/pv3_networks.h"
@@ -116,7 +117,7 @@ void load_price_tables() {
   const auto format = to_tenths_format(pull_required<nusa::Format>(resource_path::format).tenths());
   take_products(products, format);
   restore_from_image();
-  pos_link.init(products, eeprom.pos_config, eeprom.pos_offsets);
+  start_pos_link(products);
   verify_pos_type();
 
   // The image gave the records their type byte; this puts the product table's prices back in them.

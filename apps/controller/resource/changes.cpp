@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "panel/devices.h"
-#include "panel/eeprom.h"
+#include "panel/pos_type.h"
 #include "panel/services.h"
 
 namespace nusa {
@@ -23,14 +23,6 @@ constexpr char pass_phrase_mask[] = "********";
 
 constexpr std::array<const char*, pos_type::count> pos_type_names = {
     "Manual", "Gilbarco", "Allied", "PAM1000", "Autogas", "Sapphire", "Quv", "WebAPI"};
-
-/// Returns the POS type in use.
-int copy_pos_config_to_image() {
-  const auto lock = lock_sign_state();
-  panel::eeprom.pos_config = pos_link.config;
-  if (pos_link.config.posType == pos_type::manual) panel::eeprom.pos_offsets = {};
-  return pos_link.config.posType;
-}
 
 std::vector<std::uint16_t> offset_amounts(const ProductMappingPV3& table) {
   std::vector<std::uint16_t> amounts;
@@ -75,13 +67,12 @@ void on_wifi_changed(const Wifi& wifi) {
 
 void on_pos_changed(const POS& pos) {
   const int requested = pos.price_mode();
-  const bool applied = pos_link.setPOSMode(static_cast<std::uint8_t>(requested), panel::manager,
-                                           pos_link.config, panel::eeprom.pos_offsets);
+  const auto [applied, type_in_use] = panel::change_pos_type(static_cast<std::uint8_t>(requested));
   log_info(tansy::cat(pos_type_names.at(requested), ": ", requested, " (",
                       applied ? "Success" : "Failed", ")"));
 
   POS in_use;
-  in_use.set_price_mode(copy_pos_config_to_image());
+  in_use.set_price_mode(type_in_use);
   if (in_use.price_mode() != requested) {
     log_warning(tansy::cat("Requested POS type ", requested,
                            " was not applied; the controller is using POS type ",

@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "panel/eeprom.h"
+#include "panel/pos_type.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ TEST_F(Resources, ProductsAndFormatCanChangeAtTheSameTime) {
 
 TEST_F(Resources, APosTypeIsAppliedAndSurvivesAnImmediateStop) {
   start();
+  panel::start_pos_link(get<PV5Products>("/pv5_products"));
   EXPECT_EQ(put("/pos", R"({"priceMode":2})"), 204);
   EXPECT_EQ(log.count("Allied: 2 (Success)"), 1);
   EXPECT_EQ(panel::pos_link.config.posType, pos_type::allied);
@@ -159,6 +161,22 @@ TEST_F(Resources, APosTypeIsAppliedAndSurvivesAnImmediateStop) {
   panel::eeprom = {};
   panel::load_eeprom_image();
   EXPECT_EQ(panel::eeprom.pos_config.posType, pos_type::allied);
+}
+
+TEST_F(Resources, APosTypeWaitsForTheLinkAndTheStoredOneKeepsItsLineSetUp) {
+  start();
+  EXPECT_EQ(put("/pos", R"({"priceMode":1})"), 204);
+  EXPECT_EQ(panel::pos_link.config.posType, pos_type::manual);
+  panel::eeprom.pos_config.lineEnabled[0] = 1;
+  panel::eeprom.pos_config.grade[0] = '4';
+  stop();
+
+  start();
+  EXPECT_EQ(put("/pos", R"({"priceMode":1})"), 204);
+  panel::start_pos_link(get<PV5Products>("/pv5_products"));
+  EXPECT_EQ(panel::pos_link.config.posType, pos_type::gsite);
+  EXPECT_EQ(panel::pos_link.config.grade[0], '4');
+  EXPECT_EQ(log.count("Gilbarco: 1 (Success)"), 2);
 }
 
 TEST_F(Resources, EarlierOffsetsAreSetTogetherOrNotAtAll) {
