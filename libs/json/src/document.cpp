@@ -56,14 +56,6 @@ class JsonDocumentImpl final : public JsonDocument {
   Value root_;
 };
 
-class JsonParserImpl final : public JsonParser {
- public:
-  std::shared_ptr<JsonDocument> parse(std::string_view text) const override {
-    return translating_errors(
-        [&] { return std::make_shared<JsonDocumentImpl>(Value::parse(text)); });
-  }
-};
-
 // Copying and printing a value recurse, so a peer could overflow the stack with brackets alone.
 bool nests_too_deeply(std::string_view text) {
   constexpr int max_depth = 256;
@@ -81,6 +73,15 @@ bool nests_too_deeply(std::string_view text) {
   }
   return depth > max_depth;
 }
+
+class JsonParserImpl final : public JsonParser {
+ public:
+  std::shared_ptr<JsonDocument> parse(std::string_view text) const override {
+    if (nests_too_deeply(text)) throw JsonException("json parser; nested too deeply");
+    return translating_errors(
+        [&] { return std::make_shared<JsonDocumentImpl>(Value::parse(text)); });
+  }
+};
 
 }  // namespace
 

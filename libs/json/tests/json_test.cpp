@@ -19,6 +19,14 @@ TEST(JsonDocument, MalformedTextIsRefusedByTheParserAndLeftAloneByThePrettyPrint
   }
 }
 
+TEST(JsonDocument, NestingThatCouldOverflowTheStackIsRefused) {
+  const std::string brackets = std::string(100'000, '[') + std::string(100'000, ']');
+  const std::string deep = R"({"a":)" + brackets + R"(,"b":1})";
+  EXPECT_THROW(parse(deep), JsonException);
+  EXPECT_TRUE(make_json_pretty(deep, 2) == deep);
+  EXPECT_NO_THROW(parse(R"(["\")" + brackets + R"("])"));
+}
+
 TEST(JsonDocument, MissingValuesAndOtherTypesGiveTheFallback) {
   const auto document = parse(R"({"due":"PT3S","ui":{"disabled":true},"count":1})");
   EXPECT_TRUE(document->is_object());

@@ -42,7 +42,8 @@ class JsonParser {
  public:
   virtual ~JsonParser() = default;
 
-  /// Never null. Throws JsonException unless the whole text is one JSON value.
+  /// Never null. Throws JsonException unless the whole text is one JSON value, and for one that is
+  /// nested hundreds of levels deep.
   [[nodiscard]] virtual std::shared_ptr<JsonDocument> parse(std::string_view text) const = 0;
 };
 
