@@ -128,10 +128,10 @@ void Station::connect_pos() {
   mode.set_price_mode(static_cast<int>(sim::PosProtocol::gsite));
   put("/pos", mode);
 
-  // This POS names a product by one character.
+  // This POS names a product by one digit, up to 8.
   auto table = get<nusa::PV5Products>("/pv5_products");
   for (int line = 1; auto& product : *table.mutable_products()) {
-    product.set_id(line <= 9 ? std::to_string(line++) : "none");
+    product.set_id(line <= 8 ? std::to_string(line++) : "none");
   }
   put("/pv5_products", table);
 }

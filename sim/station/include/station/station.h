@@ -44,7 +44,7 @@ class Station {
   /// display n then shows price line n. Its uuid is "<port>-<n>", as "485A-1".
   void install_sign();
 
-  /// Puts lines 1 to 9 under the control of the POS.
+  /// Puts lines 1 to 8 under the control of the POS.
   void connect_pos();
   void send_pos_price(int line, std::string_view price);
   void put_price(int line, const std::string& price);
