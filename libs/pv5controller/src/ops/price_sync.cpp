@@ -8,6 +8,8 @@
 #include <pv5controller/util/nonvol.h>
 #include <tansy/text.h>
 
+#include <algorithm>
+
 #include "ops/guarded.h"
 #include "ops/pos_snapshot.h"
 #include "ops/product_ids.h"
@@ -67,6 +69,11 @@ void TransmitOpManager::hold_price(std::size_t line, const data3_s& price) {
   held_prices_.at(line) = price;
 }
 
+bool TransmitOpManager::holds_prices() const {
+  const auto lock = lock_sign_state();
+  return std::ranges::any_of(held_prices_, [](const auto& price) { return price.has_value(); });
+}
+
 // Both tables are left alone: the product table's change callback fills them.
 void TransmitOpManager::sync_front_end_prices(data3_s* prices, data3_s* /*display_prices*/,
                                               const PosConfig_s& config,
@@ -87,12 +94,16 @@ void TransmitOpManager::sync_front_end_prices(data3_s* prices, data3_s* /*displa
     }
     return table;
   };
-  if (!guarded("Price synchronisation", [&] { return rewrite_products(update_table); })) {
-    log_price_lifecycle(nusa::price_update_failure);
-  }
-  // With no further try to come, the product table has the last word again.
+  const bool failed =
+      !guarded("Price synchronisation", [&] { return rewrite_products(update_table); });
   const auto lock = lock_sign_state();
-  if (!op_set(PosPriceChange)) held_prices_ = {};
+  if (failed) {
+    log_price_lifecycle(nusa::price_update_failure);
+    // The price update reports held prices as a failure, and each of its retries stores them anew.
+    if (holds_prices() && !config.any_flag(pos_flag::update_failed)) set_op(UpdatePrices);
+  } else if (!op_set(PosPriceChange)) {
+    held_prices_ = {};
+  }
 }
 
 bool TransmitOpManager::rewrite_products(

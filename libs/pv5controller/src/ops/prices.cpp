@@ -21,6 +21,7 @@ using nusa::ErrorCode;
 /// What the price update ORs into its result, besides the codes of the module protocol.
 namespace price_code {
 constexpr std::uint8_t starts_retries = 0x01;
+constexpr std::uint8_t not_stored = starts_retries;
 constexpr std::uint8_t network_unusable = 0x08;
 constexpr std::uint8_t detection_pending = 0x40;
 constexpr std::uint8_t network_mismatch = 0x80;
@@ -210,6 +211,14 @@ class TransmitOpManager::PriceUpdate {
 };
 
 void TransmitOpManager::update_all_prices(const LiveRecords& records) {
+  // The sign is sent the stored prices, so held ones are stored first. The bit then stays set, and
+  // the update follows the font style that the store has requested.
+  const bool outdated = holds_prices();
+  if (outdated) {
+    GPOnPOSPriceChange(records);
+    if (!holds_prices()) return;
+  }
+
   log_price_lifecycle(nusa::price_sync_pending);
   clear_op(UpdatePrices);
   change_flags(records.config, pos_flag::updating | pos_flag::initialised,
@@ -218,6 +227,7 @@ void TransmitOpManager::update_all_prices(const LiveRecords& records) {
   std::uint8_t result = price_code::no_response;
   run_as_operation("Price update",
                    [&] { result = PriceUpdate(*this, records).send_to_all_ports(); });
+  if (outdated) result |= price_code::not_stored;
 
   if (result == 0) clear_op(PriceUpdateOk);
   publish_report(devices_.publisher, topic::price_change_status, result, description_of(result));

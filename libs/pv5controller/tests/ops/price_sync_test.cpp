@@ -143,7 +143,7 @@ TEST_F(PriceSync, HeldPriceOutlivesEveryStoreThatDoesNotRepriceItsLine) {
   EXPECT_EQ(Price(manager->price_records[0]).text(), "1.009");
 }
 
-TEST_F(PriceSync, HeldPriceLastsThroughARetryButNotBeyondTheLastTry) {
+TEST_F(PriceSync, HeldPriceOutlastsFailedReads) {
   const auto table = products();
   take_from_pos(0, {0xF3, 0x45, '9'});
   engine->hold_price(0, manager->price_records[0]);
@@ -154,9 +154,11 @@ TEST_F(PriceSync, HeldPriceLastsThroughARetryButNotBeyondTheLastTry) {
 
   resources.erase(resource_path::products);
   engine->clear_op(UpdatePrices);
-  run_all();
+  EXPECT_LT(run_all(), 10);
+  EXPECT_TRUE(has_error(ErrorCode::PriceUpdateError));
   store_products(table);
-  EXPECT_EQ(Price(manager->price_records[0]).text(), "1.009");
+  run_all();
+  EXPECT_EQ(products().products(0).price(), "3.459");
 }
 
 TEST_F(PriceSync, PricesThatWereNotStoredAreNotPublished) {

@@ -1,3 +1,4 @@
+#include <pylon/exceptions.h>
 #include <sim/legacy_radio.h>
 
 #include "fixture.h"
@@ -12,6 +13,11 @@ struct PriceUpdate : InstalledSign {
     engine->set_op(UpdatePrices);
     run_one();
     return last_report(topic::price_change_status);
+  }
+
+  void accept_new_price() {
+    manager->price_records[0].digits = {0xF4, 0x01, '9'};
+    engine->hold_price(0, manager->price_records[0]);
   }
 
   void expect_failure(int code) {
@@ -100,6 +106,34 @@ TEST_F(PriceUpdate, ChangeDuringTheUpdateIsSentAfterIt) {
   EXPECT_EQ(run_all(), 2);
   EXPECT_EQ(wired.shown(1), "4.01");
   EXPECT_EQ(drivers.driver(1).shown(), "4.019");
+}
+
+TEST_F(PriceUpdate, AcceptedPriceIsStoredBeforeAnySuccessIsReported) {
+  accept_new_price();
+  engine->set_op(UpdatePrices | PosPriceChange);
+  run_one();
+  EXPECT_THAT(publisher->reports(topic::price_change_status), IsEmpty());
+  EXPECT_EQ(run_all(), 1);
+  EXPECT_EQ(wired.shown(1), "4.01");
+}
+
+TEST_F(PriceUpdate, PriceWhoseStoreIsRefusedFailsUntilARetryStoresIt) {
+  run_all();
+  resources.on_write(resource_path::products,
+                     [] { throw pylon::MessageException(pylon::BadRequest, "refused"); });
+  accept_new_price();
+  engine->set_op(PosPriceChange);
+  EXPECT_EQ(run_all(), 2);
+  EXPECT_EQ(manager->price_retry_mode, 1);
+  expect_failure(1);
+  expect_idle();
+
+  resources.on_write(resource_path::products, [] {});
+  engine->set_op(UpdatePrices);
+  run_all();
+  EXPECT_EQ(wired.shown(1), "4.01");
+  EXPECT_EQ(engine->take_price_lifecycle(), nusa::price_update_ok);
+  EXPECT_EQ(manager->price_retry_mode, 0);
 }
 
 TEST_F(PriceUpdate, StartUpBroadcastSendsOnlyPricesThatWereRead) {
