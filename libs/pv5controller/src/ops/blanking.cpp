@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "ops/addresses.h"
 #include "ops/guarded.h"
 #include "ops/port_list.h"
 
@@ -18,8 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto pause_between_networks = 50ms;
-constexpr std::uint8_t every_display = 0;
-constexpr std::uint16_t every_module = 0;
 constexpr auto destination = nusa::LogDestination::file_and_console;
 
 nusa::StatusCodes status_for(bool blank) { return blank ? nusa::command_blank : nusa::ok; }

@@ -9,6 +9,7 @@
 #include <pylon/exceptions.h>
 #include <tansy/text.h>
 
+#include "ops/addresses.h"
 #include "ops/port_list.h"
 #include "ops/settings.h"
 
@@ -19,7 +20,6 @@ using namespace std::chrono_literals;
 
 constexpr auto mode_change_time = 100ms;
 constexpr std::uint8_t no_pattern = 0;
-constexpr std::uint16_t every_module = 0;
 
 struct LoopbackTest {
   std::string_view name;

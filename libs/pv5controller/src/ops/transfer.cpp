@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "ops/addresses.h"
+
 namespace pv5controller {
 namespace {
 
@@ -21,8 +23,6 @@ constexpr auto pause_after_file = 7s;
 constexpr auto pause_between_recoveries = 1s;
 constexpr int recoveries_after_cancel = 3;
 
-constexpr std::uint8_t every_display = 0;
-constexpr std::uint16_t every_module = 0;
 constexpr std::uint16_t first_module = 1;
 constexpr std::uint8_t upload_pattern = 2;
 

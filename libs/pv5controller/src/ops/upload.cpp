@@ -150,11 +150,24 @@ class TransmitOpManager::Upload {
     forget_destinations(ports_);
     const Outcome outcome = run_parallel_transmit_op(
         ports_, false, [&](comm_option& port) { return bootload_all_networks(port, file); });
-    if (outcome == Outcome::failed || cancel_.cancelled()) {
+    if (outcome == Outcome::failed || cancel_.cancelled() || missed_configured_modules()) {
       report_end(devices_, failure_code, "Bootload Completed with errors");
     } else {
       report_end(devices_, kind_.success_code, "Bootload Completed with no errors");
     }
+  }
+
+  /// A port that is unplugged, or a network that was silent during the search, is never tried.
+  [[nodiscard]] bool missed_configured_modules() const {
+    auto tree = try_pull_from_nonvol<nusa::ModsConfigured>(resource_path::mods_configured);
+    if (!tree) return false;
+    for (const TreePlace& place : modules_in(*tree->mutable_modsconfigured())) {
+      const nusa::ChildTypes& top = *place.ancestors.front();
+      if (leads_to_pv3(top) || was_loaded(place)) continue;
+      nusa::log_error("Configured modules on port " + *port_of(top) + " were not reached");
+      return true;
+    }
+    return false;
   }
 
   Outcome bootload_all_networks(comm_option& port, const UploadFile& file) {

@@ -132,6 +132,14 @@ TEST_F(Upload, FailedNetworksShowInTheSummaryWhileTheOthersAreLoaded) {
   EXPECT_EQ(south.upload().file, firmware());
 }
 
+TEST_F(Upload, ConfiguredPortThatIsSilentDuringTheSearchShowsInTheSummary) {
+  wired.inject({.kind = FaultKind::silence});
+  upload_firmware(firmware());
+  expect_end(-1, "Bootload Completed with errors");
+  EXPECT_EQ(logged("Configured modules on port 485A were not reached"), 1);
+  EXPECT_EQ(south.upload().file, firmware());
+}
+
 TEST_F(Upload, EarlierBootloaderGetsRawTextAndAnUnknownVersionIsNotRecorded) {
   wired.set_unsupported(start_firmware);
   const std::string file = ":0100000055\n:00000001FF\n";
