@@ -1,3 +1,5 @@
+#include <sim/legacy_radio.h>
+
 #include "fixture.h"
 
 namespace pv5controller::test {
@@ -76,6 +78,25 @@ TEST_F(ModuleStatus, SingleModuleHasFailedUnlessItAnswered) {
     EXPECT_EQ(run_all(), 1);
     EXPECT_EQ(module.error(), failed) << port << " " << network;
   }
+}
+
+using LegacyRadioStatus = BareSign;
+
+TEST_F(LegacyRadioStatus, IsReadFromTheNetworkThatWasAskedFor) {
+  sim::DriverNetwork second(1);
+  sim::LegacyRadio server;
+  server.set_entry(0, "00A1B2C3D401", drivers);
+  server.set_entry(1, "00A1B2C3D402", second);
+  usb_line.attach(server);
+  install_sign();
+  for (const auto& [network, failed] : {std::pair(0, false), std::pair(1, true)}) {
+    nusa::Module second_driver;
+    second_driver.set_linearaddr(2);
+    engine->configure_get_net_status_transmit_ops(&second_driver, usb_port, network);
+    run_one();
+    EXPECT_EQ(second_driver.error(), failed) << network;
+  }
+  usb_line.attach(drivers);
 }
 
 using SignalStrength = InstalledSign;
