@@ -49,8 +49,6 @@ NusaApplication::~NusaApplication() {
   main_runner_.reset();
   schedule_->stop();
   stop_zmq();
-  // A POS type may have been accepted after the front panel's last save.
-  panel::save_eeprom_image();
   panel::release_services();
   shutdown_pv5_logging();
 }

@@ -47,6 +47,17 @@ TEST_F(Program, AfterAStormEveryDisplayShowsTheLastAcceptedPrice) {
   }));
 }
 
+TEST_F(Program, KilledJustAfterAChangeOfPosTypeItKeepsTheType) {
+  start();
+  wait_until_ready();
+  ASSERT_LT(put_json("/pos", R"({"price_mode":5})"), 300);
+  controller.reset();
+
+  start();
+  wait_until_ready();
+  EXPECT_EQ(get<nusa::POS>("/pos").price_mode(), 5);
+}
+
 TEST_F(Program, KilledDuringWritesItKeepsEveryAcknowledgedChange) {
   std::mt19937 random(std::random_device{}());
   nusa::Dimming dimming;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace panel {
@@ -22,6 +23,9 @@ constexpr std::uint8_t address_mark = 0x10;
 constexpr std::uint8_t highest_address = drivers_per_network - 1;
 
 std::atomic<bool> loaded = false;
+
+// The front panel and the messaging workers both save. Taken before the sign state lock.
+std::mutex file_mutex;
 
 std::vector<std::uint8_t> read_file() {
   return tansy::slurp_file<std::vector<std::uint8_t>>(fileops::data_file(file_name));
@@ -53,6 +57,7 @@ bool eeprom_image_loaded() { return loaded; }
 
 bool save_eeprom_image() try {
   if (!loaded) return true;
+  const std::lock_guard file_lock(file_mutex);
   const EepromBytes bytes = normalise_eeprom_image(to_bytes(copy_sign_state(eeprom)));
   if (bytes != stored_bytes()) {
     tansy::powersafe_write(fileops::data_file(file_name), tansy::slurp(bytes));

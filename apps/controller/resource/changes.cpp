@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/devices.h"
+#include "panel/eeprom.h"
 #include "panel/pos_type.h"
 #include "panel/services.h"
 
@@ -68,6 +69,8 @@ void on_wifi_changed(const Wifi& wifi) {
 void on_pos_changed(const POS& pos) {
   const int requested = pos.price_mode();
   const auto [applied, type_in_use] = panel::change_pos_type(static_cast<std::uint8_t>(requested));
+  // The image wins over the resource at the next start, which may follow a power loss.
+  panel::save_eeprom_image();
   log_info(tansy::cat(pos_type_names.at(requested), ": ", requested, " (",
                       applied ? "Success" : "Failed", ")"));
 
