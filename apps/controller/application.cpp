@@ -49,6 +49,8 @@ NusaApplication::~NusaApplication() {
   main_runner_.reset();
   schedule_->stop();
   stop_zmq();
+  // Nothing can change the image any more, and an earlier save may have failed.
+  panel::save_eeprom_image();
   panel::release_services();
   shutdown_pv5_logging();
 }
