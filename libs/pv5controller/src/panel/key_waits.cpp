@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Short enough that nobody notices it; waking every millisecond costs an idle sign 7 % of a core.
+// Short enough that nobody notices it, and long enough to leave an idle processor nearly at rest.
 constexpr auto key_poll_pause = 8ms;
 constexpr auto idle_poll_pause = 10ms;
 constexpr auto alternation_unit = 100ms;
