@@ -10,6 +10,11 @@ struct Prices : Program {
     start();
     install_sign();
   }
+
+  bool comes_to_report_prices_updated(bool updated) const {
+    return eventually(
+        [&] { return get<nusa::BaseMsg>("/network_price_update_status").status() == updated; });
+  }
 };
 
 TEST_F(Prices, FromThePosReachTheSignAndOutlastARestart) {
@@ -71,9 +76,11 @@ TEST_F(Prices, SilentSignIsReportedAndCatchesUpWhenItAnswers) {
   put_price(1, "3.459");
   EXPECT_TRUE(comes_to_publish("No Response"));
   EXPECT_EQ(sign.shown(1), "3.00");
+  EXPECT_TRUE(comes_to_report_prices_updated(false));
 
   sign.set_silent(1, false);
   EXPECT_TRUE(comes_to_show({"3.45", "8.88", "8.88"}));
+  EXPECT_TRUE(comes_to_report_prices_updated(true));
 }
 
 }  // namespace

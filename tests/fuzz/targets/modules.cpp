@@ -3,6 +3,8 @@
 #include <pv5controller/log/error_reporter.h>
 #include <pv5controller/modules/r3700_manager.h>
 #include <pv5controller/ports/serial_comm.h>
+#include <r3700/commands.h>
+#include <sim/frame.h>
 #include <sim/module_chain.h>
 
 #include "targets/peer.h"
@@ -32,10 +34,32 @@ void read_status(R3700Manager& manager, Peer& peer) {
   }
 }
 
+bool closes_pass_through(const sim::Frame& frame) {
+  constexpr std::size_t first_flag = 4;
+  return frame.payload.size() > first_flag &&
+         frame.payload[0] == static_cast<std::uint8_t>(r3700::Layer2_Command::passthrough) &&
+         frame.payload[first_flag] == 0;
+}
+
+// A closing pass-through that goes unanswered fails no display. The display before it has
+// acknowledged its prices, and every later display, which cannot be wrapped once one was not, opens
+// the pass-through again before its own packets; so one left open misroutes none of them.
+bool only_closes_pass_through(const std::vector<sim::Bytes>& requests) {
+  sim::FrameScanner scanner;
+  for (const sim::Bytes& request : requests) {
+    for (const std::uint8_t byte : request) {
+      const auto frame = scanner.feed(byte);
+      if (frame && !closes_pass_through(*frame)) return false;
+    }
+  }
+  return true;
+}
+
 void update_prices(R3700Manager& manager, Peer& peer) {
   peer.port.add_network().set_parent_count(display_count);
   const bool shown = manager.pv5_update_prices(peer.port, 0, nullptr) == exchange_code::ok;
-  require(!shown || peer.talking, "no price update succeeds whose last request went unanswered");
+  require(!shown || only_closes_pass_through(peer.unanswered()),
+          "no price update succeeds that left a request unanswered, but to close the pass-through");
 }
 
 void upload(R3700Manager& manager, Peer& peer) {
@@ -65,6 +89,12 @@ Inputs seeds() {
     perform(operation, peer);
     seeds.push_back(static_cast<char>(operation) + peer.recording());
   }
+  // A reply to another command for display 2's wrapped prices, and silence after it has taken
+  // them through the pass-through.
+  seeds.push_back(from_hex(
+      "020001300001007e7c7e0001300028007e7c7e0101e00001ffffffff7e7c7e0101e00001ffffffffffffff75ff"
+      "ffffffffffffffffffffff0300020001300001007e7c7e00013000010129000100e8e8e8e80103000100007e7c"
+      "7e0101e00001007e7c"));
   return seeds;
 }
 

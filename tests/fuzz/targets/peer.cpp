@@ -95,7 +95,7 @@ bool Peer::sleep_unless_stopped(Span span) {
 Wait Peer::wait_readable(int fd, Span timeout) {
   if (const sim::Bytes request = take_request(); !request.empty()) {
     if (device_) record_answer(request);
-    speak();
+    if (!speak()) unanswered_.push_back(request);
   }
   char byte = 0;
   silent_ = recv(fd, &byte, 1, MSG_PEEK) < 1;

@@ -43,6 +43,8 @@ class Peer : public pv5controller::TimeSource {
   /// Whether the controller's last wait found nothing to read.
   [[nodiscard]] bool silent() const { return silent_; }
   [[nodiscard]] std::size_t messages_sent() const { return messages_sent_; }
+  /// The requests that came when no message was left, each with the bytes read at once.
+  [[nodiscard]] const std::vector<sim::Bytes>& unanswered() const { return unanswered_; }
   /// The input that has a peer say what the device has said.
   [[nodiscard]] std::string recording() const;
 
@@ -65,6 +67,7 @@ class Peer : public pv5controller::TimeSource {
   std::deque<std::string> unsent_;
   sim::Device* device_ = nullptr;
   std::vector<std::string> recording_;
+  std::vector<sim::Bytes> unanswered_;
   std::size_t messages_sent_ = 0;
   bool silent_ = false;
   pv5controller::Instant time_;

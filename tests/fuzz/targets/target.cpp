@@ -30,6 +30,17 @@ std::string input_of(const std::vector<std::string>& messages) {
   return tansy::join(messages, separator);
 }
 
+std::string from_hex(std::string_view digits) {
+  constexpr int base = 16;
+  constexpr std::size_t digits_per_byte = 2;
+  std::string bytes;
+  for (std::size_t at = 0; at + 1 < digits.size(); at += digits_per_byte) {
+    bytes.push_back(static_cast<char>(
+        std::stoi(std::string(digits.substr(at, digits_per_byte)), nullptr, base)));
+  }
+  return bytes;
+}
+
 unsigned take_choice(std::string_view& input, unsigned count) {
   if (input.empty()) return 0;
   const std::uint8_t byte = input.front();

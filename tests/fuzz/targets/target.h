@@ -26,6 +26,9 @@ void require(bool holds, const char* promise);
 [[nodiscard]] std::vector<std::string_view> messages_in(std::string_view input);
 [[nodiscard]] std::string input_of(const std::vector<std::string>& messages);
 
+/// The bytes of pairs of hexadecimal digits, the form in which a fuzzer reports an input.
+[[nodiscard]] std::string from_hex(std::string_view digits);
+
 /// Removes the first byte, and turns it into a number below `count`.
 [[nodiscard]] unsigned take_choice(std::string_view& input, unsigned count);
 

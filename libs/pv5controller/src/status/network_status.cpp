@@ -58,7 +58,6 @@ NetworkStatus::Statuses NetworkStatusImpl::get_all_statuses() {
 }
 
 void NetworkStatusImpl::set_status(const std::string& uuid, StatusCodes status) {
-  if (status == price_update_failure) set_network_price_update_status(false);
   set_status_from_list({{uuid, status}});
 }
 
@@ -69,8 +68,15 @@ void NetworkStatusImpl::set_status_from_list(const StatusChanges& changes) {
 void NetworkStatusImpl::merge(const StatusChanges& changes, Statuses& into) {
   if (changes.empty()) return;
   const std::lock_guard lock(mutex_);
-  for (const auto& [uuid, status] : changes) into[uuid] = status;
+  for (const auto& [uuid, status] : changes) {
+    into[uuid] = status;
+    note_price_failure(status);
+  }
   send_snapshot();
+}
+
+void NetworkStatusImpl::note_price_failure(StatusCodes status) {
+  if (status == price_update_failure) prices_updated_ = false;
 }
 
 StatusCodes NetworkStatusImpl::get_price_sync_status(const std::string& uuid) {
@@ -87,17 +93,24 @@ NetworkStatus::Statuses NetworkStatusImpl::get_all_price_sync_statuses() {
 void NetworkStatusImpl::set_price_sync_status(const std::string& uuid, StatusCodes status) {
   const std::lock_guard lock(mutex_);
   price_sync_statuses_[uuid] = status;
+  note_price_failure(status);
 }
 
 void NetworkStatusImpl::set_network_price_lifecycle(StatusCodes lifecycle) {
   const std::lock_guard lock(mutex_);
-  price_lifecycle_ = lifecycle;
+  change_lifecycle(lifecycle);
 }
 
 void NetworkStatusImpl::set_and_publish_price_lifecycle(StatusCodes lifecycle) {
   const std::lock_guard lock(mutex_);
-  price_lifecycle_ = lifecycle;
+  change_lifecycle(lifecycle);
   send_price_status();
+}
+
+// Only an update of the whole network can show that every node has the prices again.
+void NetworkStatusImpl::change_lifecycle(StatusCodes lifecycle) {
+  price_lifecycle_ = lifecycle;
+  if (lifecycle == price_update_ok) prices_updated_ = true;
 }
 
 void NetworkStatusImpl::publish_price_status() {

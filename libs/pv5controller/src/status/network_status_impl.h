@@ -46,6 +46,9 @@ class NetworkStatusImpl : public NetworkStatus {
   void merge(const pv5controller::StatusChanges& changes, Statuses& into);
   void drain_accumulated_status();
   void forget_nodes_outside(const ModsConfigured& tree);
+  /// Under the mutex, as the events that carry the flag are sent under it.
+  void note_price_failure(StatusCodes status);
+  void change_lifecycle(StatusCodes lifecycle);
 
   /// The caller of these holds the mutex, so that the events leave in the order of the changes.
   void send_snapshot() const;

@@ -46,7 +46,7 @@ TEST_F(NetworkStatus, ChangesArePublishedAndRaiseTheError) {
   const auto reports = publisher->events<nusa::NetworkStatusReport>(topic::network_status);
   ASSERT_EQ(reports.size(), 1);
   EXPECT_EQ(reports[0].status_packet().at("a"), nusa::price_update_failure);
-  EXPECT_TRUE(price_events().back().status());
+  EXPECT_FALSE(price_events().back().status());
   model->check_for_node_errors();
   EXPECT_TRUE(has_error(ErrorCode::ModStatusError));
 
@@ -57,6 +57,20 @@ TEST_F(NetworkStatus, ChangesArePublishedAndRaiseTheError) {
   EXPECT_TRUE(model->get_all_statuses().contains("unknown"));
   model->check_for_node_errors();
   EXPECT_FALSE(has_error(ErrorCode::ModStatusError));
+}
+
+TEST_F(NetworkStatus, PriceUpdateFlagSaysWhetherTheLastUpdateReachedEveryNode) {
+  engine->log_price_sync_change("south-1", nusa::price_update_failure);
+  poll_one_round();
+  EXPECT_FALSE(model->get_network_price_update_status());
+
+  model->set_and_publish_price_lifecycle(nusa::price_update_ok);
+  EXPECT_TRUE(price_events().back().status());
+  model->set_price_sync_status("south-1", nusa::price_update_failure);
+  model->set_and_publish_price_lifecycle(nusa::price_update_failure);
+  EXPECT_FALSE(price_events().back().status());
+  model->set_network_price_lifecycle(nusa::price_update_ok);
+  EXPECT_TRUE(model->get_network_price_update_status());
 }
 
 TEST_F(NetworkStatus, StoredStatusesTellWhatIsCutOff) {

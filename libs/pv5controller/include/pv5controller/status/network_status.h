@@ -40,8 +40,7 @@ class NetworkStatus {
   [[nodiscard]] virtual StatusCodes get_status(const std::string& uuid) = 0;
   [[nodiscard]] virtual Statuses get_all_statuses() = 0;
 
-  /// Both publish, unless the list is empty. Only `set_status` takes price_update_failure as a
-  /// reason to clear the network's price update flag.
+  /// Both publish, unless the list is empty.
   virtual void set_status(const std::string& uuid, StatusCodes status) = 0;
   virtual void set_status_from_list(const pv5controller::StatusChanges& changes) = 0;
 
@@ -50,6 +49,9 @@ class NetworkStatus {
   [[nodiscard]] virtual Statuses get_all_price_sync_statuses() = 0;
   virtual void set_price_sync_status(const std::string& uuid, StatusCodes status) = 0;
 
+  /// Whether the last price update reached every node: a node or a display set to
+  /// price_update_failure, by any of the setters, clears it, and the lifecycle price_update_ok
+  /// sets it again.
   [[nodiscard]] virtual bool get_network_price_update_status() = 0;
   virtual void set_network_price_update_status(bool updated) = 0;
 
