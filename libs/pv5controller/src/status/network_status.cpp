@@ -107,10 +107,13 @@ void NetworkStatusImpl::set_and_publish_price_lifecycle(StatusCodes lifecycle) {
   send_price_status();
 }
 
-// Only an update of the whole network can show that every node has the prices again.
+// Only an update of the whole network can show that every node has the prices again. One that
+// failed may have failed on a port that records no node, such as a PV3 network skipped or found
+// late, so its end says as much as a node's failure.
 void NetworkStatusImpl::change_lifecycle(StatusCodes lifecycle) {
   price_lifecycle_ = lifecycle;
   if (lifecycle == price_update_ok) prices_updated_ = true;
+  if (lifecycle == price_update_failure) prices_updated_ = false;
 }
 
 void NetworkStatusImpl::publish_price_status() {

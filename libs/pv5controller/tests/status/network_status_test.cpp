@@ -71,6 +71,10 @@ TEST_F(NetworkStatus, PriceUpdateFlagSaysWhetherTheLastUpdateReachedEveryNode) {
   EXPECT_FALSE(price_events().back().status());
   model->set_network_price_lifecycle(nusa::price_update_ok);
   EXPECT_TRUE(model->get_network_price_update_status());
+
+  // A run can fail where no node is recorded, as on a network that was not there.
+  model->set_and_publish_price_lifecycle(nusa::price_update_failure);
+  EXPECT_FALSE(price_events().back().status());
 }
 
 TEST_F(NetworkStatus, StoredStatusesTellWhatIsCutOff) {

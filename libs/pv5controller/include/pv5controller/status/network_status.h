@@ -50,8 +50,8 @@ class NetworkStatus {
   virtual void set_price_sync_status(const std::string& uuid, StatusCodes status) = 0;
 
   /// Whether the last price update reached every node: a node or a display set to
-  /// price_update_failure, by any of the setters, clears it, and the lifecycle price_update_ok
-  /// sets it again.
+  /// price_update_failure, by any of the setters, or the lifecycle price_update_failure clears
+  /// it, and the lifecycle price_update_ok sets it again.
   [[nodiscard]] virtual bool get_network_price_update_status() = 0;
   virtual void set_network_price_update_status(bool updated) = 0;
 
