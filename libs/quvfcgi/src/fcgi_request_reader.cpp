@@ -8,8 +8,7 @@ namespace {
 
 constexpr std::uint8_t protocol_version = 1;
 constexpr std::size_t begin_request_size = 8;
-constexpr std::size_t role_offset = 1;
-constexpr char responder_role = 1;
+constexpr std::uint16_t responder_role = 1;
 constexpr std::uint8_t long_length_flag = 0x80;
 
 std::uint16_t DecodeU16(std::uint8_t high, std::uint8_t low) { return high << 8 | low; }
@@ -94,7 +93,8 @@ bool FcgiRequestReader::handleRecord(std::string_view& bytes) {
 
 void FcgiRequestReader::handleBeginRequestRecord(const FcgiRecordHeader& header,
                                                  std::string_view content) {
-  if (content[role_offset] != responder_role) {
+  const auto byte = [&](std::size_t index) { return static_cast<std::uint8_t>(content[index]); };
+  if (DecodeU16(byte(0), byte(1)) != responder_role) {
     throw std::runtime_error("handleBeginRequestRecord invalid role: only responder is served");
   }
   request_id_ = header.request_id;

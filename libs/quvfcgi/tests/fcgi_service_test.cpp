@@ -123,10 +123,12 @@ TEST_F(Fcgi, FaultsEndOnlyTheirOwnConnection) {
   EXPECT_EQ(exchange(record(1, "\0\1\0\0\0\0\0"s)), "");
   EXPECT_EQ(exchange(record(1, std::string(65535, '\1')).substr(0, 100)), "");
   EXPECT_EQ(exchange(record(1, "\0\2\0\0\0\0\0\0"s)), "");
+  const auto after_begin = request(pair("A", ""), "ok").substr(begin_request.size());
+  EXPECT_EQ(exchange(record(1, "\1\1\0\0\0\0\0\0"s) + after_begin), "");
   send(begin_request + "\1\4\0"s).close();
   EXPECT_EQ(exchange(request(pair("DOCUMENT_URI", "/throw"), "!")), record(6, "/throw!"));
   expect_service();
-  EXPECT_EQ(counter("errors"), 5);
+  EXPECT_EQ(counter("errors"), 6);
   EXPECT_THAT(logged(),
               HasSubstr("Connection error: handleBeginRequestRecord invalid len: 7 != 8"));
   EXPECT_THAT(logged(), HasSubstr("Unknown connection error"));

@@ -14,12 +14,19 @@ namespace {
 
 constexpr std::size_t default_history_size = 2048;
 
+/// The values of QUVLOG that let lines below info into the system log.
+constexpr std::pair<std::string_view, TraceLevel> system_log_levels[] = {
+    {"Extreme", TraceLevel::extreme},
+    {"Debug", TraceLevel::debug},
+    {"Verbose", TraceLevel::verbose}};
+
 struct Logger {
   std::atomic<TraceLevel> level = TraceLevel::info;
   std::mutex mutex;
   bool initialized = false;
   bool to_console = true;
   bool to_system_log = false;
+  TraceLevel system_log_level = TraceLevel::info;
   std::size_t history_size = default_history_size;
   std::deque<LogItem> history;
   std::vector<const std::function<void(const LogItem&)>*> sinks;
@@ -29,6 +36,14 @@ Logger& logger() {
   // Never destroyed: objects of static duration still log while the process ends.
   static auto* instance = new Logger;
   return *instance;
+}
+
+TraceLevel system_log_filter() {
+  const char* const wanted = std::getenv("QUVLOG");
+  for (const auto& [name, level] : system_log_levels) {
+    if (wanted && wanted == name) return level;
+  }
+  return TraceLevel::info;
 }
 
 int system_log_priority(TraceLevel level) {
@@ -48,7 +63,9 @@ void write(TraceLevel level, SourceLine source, std::string text) {
   auto& self = logger();
   std::lock_guard lock(self.mutex);
   if (self.to_console) write_to_console(item);
-  if (self.to_system_log) syslog(system_log_priority(level), "%s", item.text.c_str());
+  if (self.to_system_log && level >= self.system_log_level) {
+    syslog(system_log_priority(level), "%s", item.text.c_str());
+  }
   for (const auto* sink : self.sinks) (*sink)(item);
   self.history.push_back(std::move(item));
   while (self.history.size() > self.history_size) self.history.pop_front();
@@ -64,6 +81,7 @@ void init_logging(LogFacility facility, std::size_t history_size) {
   if (facility == LogFacility::none) return;
   openlog(nullptr, LOG_PID, facility == LogFacility::daemon ? LOG_DAEMON : LOG_USER);
   self.to_system_log = true;
+  self.system_log_level = system_log_filter();
   // A service's standard error ends in the journal too, where each line would then stand twice.
   self.to_console = facility != LogFacility::daemon || !std::getenv("JOURNAL_STREAM");
 }

@@ -85,4 +85,8 @@ void powersafe_write(const std::string& path, std::string_view content,
   powersafe_write(path, writer, mode);
 }
 
+void powersafe_remove(const std::string& path) {
+  if (std::filesystem::remove(path)) check(::fsync(open_directory_of(path).get()) == 0);
+}
+
 }  // namespace tansy

@@ -82,6 +82,17 @@ TEST_F(PowersafeWrite, FailureAtAnyStepLeavesTheOldContent) {
   expect_failure([&] { powersafe_write(path, std::string(5000, 'x')); });
 }
 
+TEST_F(PowersafeWrite, RemovalIsFollowedByASyncOfTheDirectory) {
+  failing_step = "sync directory";
+  EXPECT_THROW(tansy::powersafe_remove(path), std::system_error);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_THAT(steps, testing::ElementsAre("sync directory"));
+
+  failing_step = "";
+  tansy::powersafe_remove(path);
+  EXPECT_THAT(steps, testing::ElementsAre("sync directory"));
+}
+
 TEST_F(PowersafeWrite, KeepsOrSetsTheModeAndFollowsNoLeftoverLink) {
   std::ofstream("/tmp/other") << "other";
   fs::create_symlink("/tmp/other", path + '~');

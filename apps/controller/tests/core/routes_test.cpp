@@ -61,8 +61,10 @@ TEST_F(Routes, CommandsRequestTheirOperations) {
       {"/stop_retries", "{}", 0},
       {"/rename_radio", R"({"newName":"East\r"})", SetRadioName},
       {"/rename_radio", R"({"newName":"East\rATRE"})", 0, 400},
-      {"/client_radio_config", R"({"name":"East"})", SetRadioConfig},
+      {"/rename_radio", R"({"newName":"Twenty characters ok,RE"})", 0, 400},
+      {"/client_radio_config", R"({"name":"East\r"})", SetRadioConfig},
       {"/client_radio_config", R"({"name":"East,RE"})", 0, 400},
+      {"/client_radio_config", R"({"name":"Twenty characters ok\rATRE"})", 0, 400},
       {"/ap_status", R"({"command":"reset_ap_open_timer"})", 0},
       {"/log_to_file", R"({"value":99,"description":"from outside"})", 0},
   };

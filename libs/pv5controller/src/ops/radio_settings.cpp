@@ -36,15 +36,13 @@ std::optional<std::string> store_name(PV5RadioInterface& radio, comm_option& por
   return std::nullopt;
 }
 
-bool rename_server(PV5RadioInterface& radio, comm_option& port, const std::string& requested) {
-  const auto name = checked_name(requested);
-  if (!name) return true;
+bool rename_server(PV5RadioInterface& radio, comm_option& port, const std::string& name) {
   const std::string server = "server radio on port " + port.get_port_num();
   nusa::log_info("Renaming " + server, destination);
 
   std::optional<std::string> failed_step = "enter command mode";
   if (radio.enter_command_mode_digi_SX(port) == 0) {
-    failed_step = store_name(radio, port, *name);
+    failed_step = store_name(radio, port, name);
     radio.send_AT_command(port, AtCommand::leave_command_mode);
   }
   if (failed_step) {
@@ -52,7 +50,7 @@ bool rename_server(PV5RadioInterface& radio, comm_option& port, const std::strin
                           nusa::current_network, true);
     return false;
   }
-  nusa::log_info("Successfully renamed " + server + " to " + *name, destination);
+  nusa::log_info("Successfully renamed " + server + " to " + name, destination);
   return true;
 }
 
@@ -122,8 +120,10 @@ bool TransmitOpManager::rename_radio(const Set_Radio_Name_Data& request) {
   if (!port) return drop("Server port " + request.server_port + " not found in comm_ports");
   if (!port->is_pv5_radio())
     return drop("Port " + request.server_port + " is not a digi radio port");
-  if (request.radio_uuid.empty()) return rename_server(devices_.radio(), *port, request.name);
-  return rename_client(devices_, *port, request.radio_uuid, request.name);
+  const auto name = checked_name(request.name);
+  if (!name) return true;
+  if (request.radio_uuid.empty()) return rename_server(devices_.radio(), *port, *name);
+  return rename_client(devices_, *port, request.radio_uuid, *name);
 }
 
 void TransmitOpManager::finish_rename_request(const Set_Radio_Name_Data& request, bool failed) {

@@ -65,7 +65,11 @@ void KeybdInterface::get_key() { poll_once(); }
 
 bool KeybdInterface::poll_once() {
   const std::unique_lock lock(poll_mutex_, std::try_to_lock);
-  if (!lock) return false;
+  if (!lock) {
+    // The key that is there belongs to an earlier poll, and taking it again would repeat a press.
+    key = key_code::none;
+    return false;
+  }
 
   cold_func = nullptr;
   operator_break_ = false;

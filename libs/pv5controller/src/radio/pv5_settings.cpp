@@ -71,9 +71,11 @@ std::string with_bad_bytes_marked(std::string text) {
 }  // namespace
 
 std::optional<std::string> to_radio_name(std::string_view name) {
-  const std::string cut = tansy::trim_right(name, "\r").substr(0, max_name_size);
-  if (std::ranges::any_of(cut, ends_a_command)) return std::nullopt;
-  return cut;
+  // All of the name is checked, not only the part that a modem keeps, since not every road cuts
+  // it at the same place.
+  const std::string whole = tansy::trim_right(name, "\r");
+  if (std::ranges::any_of(whole, ends_a_command)) return std::nullopt;
+  return whole.substr(0, max_name_size);
 }
 
 int PV5RadioInterface::config_radio(comm_option& port) {

@@ -40,9 +40,11 @@ TEST_F(RadioSettings, NameThatWouldRunCommandsIsNeverSent) {
   std::swap(engine->ports[0], engine->ports[1]);
   request_config(3, "x,RE");
   engine->configure_set_radio_name_transmit_ops("", "x\rATRE", sign_port_b);
-  EXPECT_EQ(run_all(), 2);
+  engine->configure_set_radio_name_transmit_ops(south_uuid, "Twenty characters ok,RE", sign_port_b);
+  EXPECT_EQ(run_all(), 3);
   EXPECT_FALSE(results(topic::set_radio_config).at(0).success());
   EXPECT_THAT(modem.texts(), IsEmpty());
+  EXPECT_NE(modem.client_name(south_uuid), "Twenty characters ok");
 }
 
 TEST_F(RadioSettings, RadiosAreRenamedAndHopelessRequestsDropped) {
@@ -50,7 +52,7 @@ TEST_F(RadioSettings, RadiosAreRenamedAndHopelessRequestsDropped) {
   engine->configure_set_radio_name_transmit_ops("", "x", "nowhere");
   engine->configure_set_radio_name_transmit_ops("", "x", sign_port_a);
   engine->configure_set_radio_name_transmit_ops("unknown", "x", sign_port_b);
-  engine->configure_set_radio_name_transmit_ops(south_uuid, "Highway", sign_port_b);
+  engine->configure_set_radio_name_transmit_ops(south_uuid, "Highway\r", sign_port_b);
   EXPECT_EQ(run_all(), 5);
   EXPECT_EQ(modem.stored().at("NI"), "Office");
   EXPECT_EQ(modem.client_name(south_uuid), "Highway");

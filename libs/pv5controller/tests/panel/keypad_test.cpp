@@ -129,14 +129,20 @@ TEST_F(Keypad, TextAlternatesUntilAKeyOfTheMask) {
   EXPECT_EQ(keypad.key, key_code::enter);
 }
 
-TEST_F(Keypad, SecondThreadSkipsItsPoll) {
+TEST_F(Keypad, SecondThreadSkipsItsPollAndReadsNoKey) {
   int idle_runs = 0;
+  std::uint8_t second_key = 0;
   on_idle = [&] {
     ++idle_runs;
-    std::async(std::launch::async, [&] { keypad.get_key(); }).get();
+    std::async(std::launch::async, [&] {
+      keypad.get_key();
+      second_key = keypad.key;
+    }).get();
   };
-  keypad.get_key();
+  type("5");
+  as_cold_function([&] { keypad.get_key(); });
   EXPECT_EQ(idle_runs, 1);
+  EXPECT_EQ(second_key, key_code::none);
 }
 
 TEST_F(Keypad, ColdStateEndsWhenTheFunctionThrows) {

@@ -206,6 +206,7 @@ TEST_F(Pv5Radio, WhatTheModemCannotTakeIsNotSent) {
   EXPECT_EQ(radio.set_network_ID(port, 0x8000), -1);
   EXPECT_EQ(radio.set_node_identifier(port, "a,RE"), -1);
   EXPECT_EQ(radio.set_node_identifier(port, "a\rATRE"), -1);
+  EXPECT_EQ(radio.set_node_identifier(port, "Twenty characters ok,RE"), -1);
   EXPECT_EQ(radio.send_AT_command(port, AtCommand{4}), PV5RadioInterface::no_such_command);
   EXPECT_EQ(radio.set_node_identifier(port, std::string(300, 'n')), 0);
   EXPECT_THAT(modem.texts(), ElementsAre("ATNI" + std::string(20, 'n')));

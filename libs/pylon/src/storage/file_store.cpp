@@ -47,6 +47,6 @@ void FileStore::write(const std::string& text) {
 
 bool FileStore::exists(std::int64_t /*revision*/) const { return std::filesystem::exists(path_); }
 
-void FileStore::erase(PurgePolicy /*policy*/) { std::filesystem::remove(path_); }
+void FileStore::erase(PurgePolicy /*policy*/) { tansy::powersafe_remove(path_.string()); }
 
 }  // namespace pylon

@@ -43,4 +43,8 @@ void powersafe_write(const std::string& path, std::istream& content,
 void powersafe_write(const std::string& path, std::string_view content,
                      std::optional<mode_t> mode = std::nullopt);
 
+/// Removes a file so that it stays removed after a power loss: the directory is synced once the
+/// file is gone. A missing file is no failure; others throw std::system_error.
+void powersafe_remove(const std::string& path);
+
 }  // namespace tansy

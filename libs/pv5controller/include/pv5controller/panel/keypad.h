@@ -46,8 +46,8 @@ class IKeybdInterface {
   /// Presses a key for the program: its number plus `key_pressed`. The press is never dropped.
   virtual void ForceKeyPress(std::uint8_t byte) = 0;
 
-  /// Handles the next press, if any, and sets `key`, `cold_break` and `cold_func`. Does nothing
-  /// while another thread is polling.
+  /// Handles the next press, if any, and sets `key`, `cold_break` and `cold_func`. While another
+  /// thread is polling it only sets `key` to `key_code::none`.
   virtual void get_key() = 0;
   /// `get_key`, and a short pause when it brought no new key: one step of a wait for keys.
   virtual void poll_key() = 0;

@@ -27,7 +27,8 @@ namespace pv5controller {
 class IKeybdInterface;
 
 /// The name as a modem can take it: without closing carriage returns, and cut to 20 characters.
-/// Nothing when a comma or a control character is left, which would end the command.
+/// Nothing when a comma or a control character is left anywhere in it, which would end the
+/// command.
 [[nodiscard]] std::optional<std::string> to_radio_name(std::string_view name);
 
 /// The serial link to a radio modem.

@@ -26,7 +26,7 @@ class FileStore {
 
   [[nodiscard]] bool exists(std::int64_t revision = 0) const;
 
-  /// A missing file is no failure.
+  /// Removes the file in a way that survives a power loss. A missing file is no failure.
   void erase(PurgePolicy policy = PurgePolicy::AllRevisions);
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
