@@ -430,6 +430,7 @@ class R3700Manager : public ITransmissionManager {
   void broadcast_driver_table(comm_option& port);
   void show_problem(std::string_view text);
   void forget_drivers(int network);
+  void refill_conversion_table(int network, const comm_option& port);
 
   // The caller of these holds the legacy exchange lock.
   void EnqueueSolviTx(const R3700TxStruct& frame, comm_option& port);
