@@ -12,6 +12,7 @@ constexpr std::size_t record_limit = 100'000;
 
 constexpr std::uint8_t refusal_tag = 0x02;
 constexpr std::uint8_t unrelated_command = 0x7E;
+constexpr std::size_t longest_payload = 255;
 constexpr std::size_t piece_count = 3;
 constexpr auto pause_between_pieces = 20ms;
 
@@ -28,6 +29,7 @@ void spoil_contents(Frame& reply, const Fault& fault) {
   if (fault.kind == FaultKind::short_payload) {
     reply.payload.resize(std::min(reply.payload.size(), fault.length));
   }
+  if (fault.kind == FaultKind::long_payload) reply.payload.resize(longest_payload);
 }
 
 void send_in_pieces(Wire& wire, ByteView bytes) {
@@ -104,6 +106,10 @@ Fault Device::fault_for(const Request& request, std::optional<int> address) {
 }
 
 void Device::answer(Wire& wire, Frame reply, const Fault& fault) {
+  if (fault.kind == FaultKind::crossed_reply) {
+    answer(wire, reply, {.kind = FaultKind::wrong_command});
+    return answer(wire, reply, {.kind = FaultKind::delayed, .delay = fault.delay});
+  }
   spoil_contents(reply, fault);
   Bytes bytes = encode(reply);
   if (fault.kind == FaultKind::bad_checksum) ++bytes.back();

@@ -41,23 +41,26 @@ class SimulatedLine : public testing::Test {
 };
 
 TEST_F(SimulatedLine, EachFaultLeavesItsMarkOnTheReply) {
-  const std::pair<FaultKind, std::optional<Frame>> cases[] = {
+  const Frame crossed{1, 0x34, {0x7E, 1, 2, 3}};
+  Frame padded = request;
+  padded.payload.resize(255);
+  const std::pair<FaultKind, std::vector<Frame>> cases[] = {
       {FaultKind::silence, {}},
       {FaultKind::bad_checksum, {}},
-      {FaultKind::refusal, Frame{1, 0x32, {99, 1, 2, 3}}},
-      {FaultKind::wrong_command, Frame{1, 0x34, {0x7E, 1, 2, 3}}},
-      {FaultKind::short_payload, Frame{1, 0x34, {99, 1}}},
-      {FaultKind::stray_bytes, request},
-      {FaultKind::split, request},
-      {FaultKind::delayed, request},
+      {FaultKind::refusal, {Frame{1, 0x32, {99, 1, 2, 3}}}},
+      {FaultKind::wrong_command, {crossed}},
+      {FaultKind::crossed_reply, {crossed, request}},
+      {FaultKind::short_payload, {Frame{1, 0x34, {99, 1}}}},
+      {FaultKind::long_payload, {padded}},
+      {FaultKind::stray_bytes, {request}},
+      {FaultKind::split, {request}},
+      {FaultKind::delayed, {request}},
   };
-  for (const auto& [kind, reply] : cases) {
+  for (const auto& [kind, replies] : cases) {
     device.inject({.kind = kind, .count = 1});
     send(request);
     send(marker);
-    if (reply) {
-      EXPECT_EQ(next_frame(), reply);
-    }
+    for (const Frame& reply : replies) EXPECT_EQ(next_frame(), reply);
     EXPECT_EQ(next_frame(), marker);
   }
 }

@@ -1,3 +1,5 @@
+#include <sim/driver_network.h>
+
 #include "fixture.h"
 
 namespace station::test {
@@ -81,6 +83,56 @@ TEST_F(Prices, SilentSignIsReportedAndCatchesUpWhenItAnswers) {
   sign.set_silent(1, false);
   EXPECT_TRUE(comes_to_show({"3.45", "8.88", "8.88"}));
   EXPECT_TRUE(comes_to_report_prices_updated(true));
+}
+
+/// Two earlier-generation drivers on the first RS-485 port in place of the displays.
+struct EarlierDrivers : Program {
+  EarlierDrivers() { sign_line.attach(drivers); }
+  // The line goes on serving its device until the station goes, which is after the drivers.
+  ~EarlierDrivers() override { sign_line.attach(sign); }
+
+  /// What an installer's tree says: driver n shows price line n.
+  static nusa::ModsConfigured configured_tree() {
+    nusa::ModsConfigured tree;
+    auto& direct = *tree.add_modsconfigured()->mutable_direct();
+    direct.set_uuid("485A");
+    direct.set_port("485A");
+    direct.set_pv3(true);
+    for (int driver = 1; driver <= 2; ++driver) {
+      auto& display = *direct.add_children()->mutable_display();
+      display.set_uuid(tansy::cat("485A-", driver));
+      display.add_frameselect()->set_price(driver - 1);
+      auto& module = *display.add_children()->mutable_module();
+      module.set_linearaddr(driver);
+      module.set_assyaddr(1);
+      module.set_nodeaddr(driver);
+    }
+    return tree;
+  }
+
+  testing::AssertionResult drivers_come_to_show(const std::vector<std::string>& prices) const {
+    if (eventually([&] { return drivers.all_shown() == prices; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "shows " << testing::PrintToString(drivers.all_shown());
+  }
+
+  sim::DriverNetwork drivers{2};
+};
+
+TEST_F(EarlierDrivers, DetectedUnderAStoredTreeShowTheLinesThatItMaps) {
+  start();
+  wait_until_ready();
+  // As on a sign whose tree was stored before its drivers were ever detected.
+  put("/mods_configured", configured_tree());
+  restart();
+  wait_until_ready();
+
+  std::ignore = get<nusa::BaseMsg>("/detect_displays");
+  wait_until_ready();
+  put_price(1, "3.459");
+  put_price(2, "4.199");
+  EXPECT_TRUE(drivers_come_to_show({"3.459", "4.199"}));
 }
 
 }  // namespace

@@ -13,8 +13,10 @@ enum class FaultKind {
   lost_reply,     ///< the request is carried out but not answered
   refusal,        ///< the request is not carried out, and the reply says so
   wrong_command,  ///< the reply names another command
+  crossed_reply,  ///< a reply that names another command comes first, the true one `delay` later
   bad_checksum,
   short_payload,  ///< a well-framed reply with only the first bytes of its payload
+  long_payload,   ///< a well-framed reply whose payload is padded with zeros to 255 bytes
   stray_bytes,    ///< garbage comes before the reply
   split,          ///< the reply comes in pieces
   delayed,

@@ -84,6 +84,7 @@ std::uint8_t R3700Manager::K7DetectDisplays(
     if (!report) return 0;
     show_progress();
     enter_drivers(*report, network, driver_displays(found, entry_index, network));
+    refill_conversion_table(network, port);
     any_found = show_detected_signs(network);
   } else {
     any_found = pv5_identify_network(port);

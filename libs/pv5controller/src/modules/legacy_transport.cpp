@@ -15,6 +15,9 @@ namespace {
 
 constexpr auto query_timeout = 1s;
 constexpr auto command_timeout = 2s;
+constexpr auto further_answer_timeout = 1500ms;  // after an answer to another command
+// A driver that keeps answering something else must not hold the line for ever.
+constexpr int other_answers_per_attempt = 4;
 constexpr auto legacy_drain_limit = 400ms;
 constexpr int command_attempts = 4;
 constexpr int keston_queries = 4;
@@ -73,7 +76,8 @@ void R3700Manager::R3700SerialRxInt(std::uint8_t byte) {
 void R3700Manager::read_PV3_bytes(comm_option& port) {
   receive(port, [this](Bytes bytes) {
     for (const std::uint8_t byte : bytes) R3700SerialRxInt(byte);
-    return legacy_rx_.holds_response();
+    // After a garbled or over-long frame the rest of the wait is better spent on the next attempt.
+    return legacy_rx_.holds_response() || legacy_rx_.error() != 0;
   });
 }
 
@@ -95,17 +99,31 @@ bool R3700Manager::ask_driver(Bytes data, std::uint8_t address, bool query, comm
   return R3700CmdRespReceived(address);
 }
 
+// The code of an attempt at a command, once `ask_driver` has sent it. An answer to another command
+// may be a late one to an earlier message, so the driver is given more time for its own.
+std::uint8_t R3700Manager::take_answers(std::uint8_t command, std::uint8_t address,
+                                        comm_option& port, std::uint8_t code) {
+  for (int heard = 1; R3700CmdRespReceived(address); ++heard) {
+    code = ReturnR3700RespError(command);
+    if (code != legacy_code::wrong_reply) return code;
+    if (heard == other_answers_per_attempt) return legacy_code::no_reply;
+    port.timer.set(further_answer_timeout);
+    read_PV3_bytes(port);
+  }
+  // A garbled reply says less than the previous one did, but silence is news.
+  return legacy_rx_.error() == legacy_code::bad_checksum ? code : legacy_code::no_reply;
+}
+
 std::uint8_t R3700Manager::DoBidirectionalR3700Tx(Bytes data, std::uint8_t address,
                                                   comm_option& port, bool query) {
   const LegacyLock lock(legacy_mutex_);
   int attempts_left = query ? 1 : command_attempts;
   std::uint8_t code = legacy_code::no_reply;
   do {
-    if (ask_driver(data, address, query, port)) {
-      code = query ? query_code(legacy_rx_.response()) : ReturnR3700RespError(command_in(data));
-    } else if (legacy_rx_.error() != legacy_code::bad_checksum) {
-      // A garbled reply says less than the previous one did, but silence is news.
-      code = legacy_code::no_reply;
+    if (ask_driver(data, address, query, port) && query) {
+      code = query_code(legacy_rx_.response());
+    } else {
+      code = take_answers(command_in(data), address, port, code);
     }
   } while (code != legacy_code::ok && --attempts_left > 0 && !stop_requested());
   legacy_tx_.tag += sequence_step;

@@ -25,6 +25,13 @@ comm_option::network& add_network_at(comm_option& port, int position) {
   return port.networks[position];
 }
 
+// The displays of one network of a top-level node: a direct has network 0, a server one a client.
+const NodeList* network_displays(const nusa::ChildTypes& node, int network) {
+  if (node.has_direct()) return network == 0 ? &node.direct().children() : nullptr;
+  const auto* client = node_at(children_of(node), network);
+  return client && client->has_client() ? &client->client().children() : nullptr;
+}
+
 // A display with fewer than three frames repeats its last one.
 FrameLines frame_lines(const nusa::Display& display) {
   FrameLines lines{};
@@ -121,6 +128,22 @@ void R3700Manager::fill_network_pv3_conversion_table(int network, const comm_opt
     for (const auto& child : client->client().children()) {
       fill_conversion_table(child.display(), network, port);
     }
+  }
+}
+
+// The price lines are kept by the addresses of the address table, which detection has just built
+// again; so they are found again in the configured tree, as at start-up.
+void R3700Manager::refill_conversion_table(int network, const comm_option& port) {
+  const auto tree = read_stored_tree(false);
+  if (!tree) return;
+  {
+    const auto lock = lock_sign_state();
+    conversion_tables_.erase({port.get_port_num(), network});
+  }
+  for (const auto& node : *tree) {
+    const auto* displays = network_displays(node, network);
+    if (!displays || !leads_to_pv3(node) || !describes(node, port)) continue;
+    for (const auto& child : *displays) fill_conversion_table(child.display(), network, port);
   }
 }
 

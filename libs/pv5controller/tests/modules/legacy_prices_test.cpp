@@ -56,6 +56,14 @@ TEST_F(DriverPrices, EachDriverShowsItsLinesAlsoAfterARestart) {
   EXPECT_EQ(tansy::trim(lcd->line(1)), "SEQUENCE SENT");
 }
 
+TEST_F(DriverPrices, ADetectionTakesEachDriversLinesFromTheStoredTree) {
+  drivers.add_driver(4);
+  store_tree({make_direct(sign_port_a, driver_displays({{2}, {0}, {1}, {1}}), true)});
+  detect(port);
+  EXPECT_EQ(update(port), 0);
+  EXPECT_THAT(drivers.all_shown(), ElementsAre("4.199", "3.459", "3.659", "3.659"));
+}
+
 TEST_F(DriverPrices, EveryLayoutKeepsItsDigits) {
   const struct {
     std::vector<std::string> prices;

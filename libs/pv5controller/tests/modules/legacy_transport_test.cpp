@@ -33,7 +33,7 @@ TEST_F(LegacyTransport, EveryFaultIsTriedFourTimesAndEndsWithItsCode) {
       {FaultKind::stray_bytes, legacy_code::ok},
       {FaultKind::split, legacy_code::ok},
       {FaultKind::refusal, legacy_code::refused},
-      {FaultKind::wrong_command, legacy_code::wrong_reply},
+      {FaultKind::wrong_command, legacy_code::no_reply},
       {FaultKind::silence, legacy_code::no_reply},
       {FaultKind::bad_checksum, legacy_code::no_reply},
       {FaultKind::noise, legacy_code::no_reply},
@@ -53,6 +53,20 @@ TEST_F(LegacyTransport, EveryFaultIsTriedFourTimesAndEndsWithItsCode) {
   port.set_radio(true);
   EXPECT_EQ(manager->DoR3700CmndTx(port, blank, 0xB1), 0x90);
   EXPECT_EQ(manager->DoR3700CmndTx(port, blank, legacy_broadcast_address), 0);
+}
+
+TEST_F(LegacyTransport, AnAnswerToAnotherCommandIsWaitedPastAndAGarbledOneRetriedAtOnce) {
+  const std::pair<FaultKind, std::size_t> cases[] = {
+      {FaultKind::crossed_reply, 1}, {FaultKind::bad_checksum, 2}, {FaultKind::long_payload, 2}};
+  for (const auto& [kind, frames] : cases) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    drivers.clear_record();
+    drivers.inject({.kind = kind, .count = 1});
+    const auto start = now();
+    EXPECT_EQ(manager->DoR3700CmndTx(port, sim::Bytes{15, 0}, 0xB1), legacy_code::ok);
+    EXPECT_LT(now() - start, 1s) << "less than one reply's time-out";
+    EXPECT_THAT(drivers.frames(), SizeIs(frames));
+  }
 }
 
 TEST_F(LegacyTransport, TheSequenceNumberMovesOnAfterEachExchangeButNotWithinOne) {

@@ -430,6 +430,7 @@ class R3700Manager : public ITransmissionManager {
   void broadcast_driver_table(comm_option& port);
   void show_problem(std::string_view text);
   void forget_drivers(int network);
+  void refill_conversion_table(int network, const comm_option& port);
 
   // The caller of these holds the legacy exchange lock.
   void EnqueueSolviTx(const R3700TxStruct& frame, comm_option& port);
@@ -439,6 +440,8 @@ class R3700Manager : public ITransmissionManager {
   [[nodiscard]] bool R3700CmdRespReceived(std::uint8_t address) const;
   std::uint8_t ReturnR3700RespError(std::uint8_t command);
   bool ask_driver(Bytes data, std::uint8_t address, bool query, comm_option& port);
+  std::uint8_t take_answers(std::uint8_t command, std::uint8_t address, comm_option& port,
+                            std::uint8_t code);
 
   std::shared_ptr<IGpioInterface> gpio_interface_;
   std::shared_ptr<IKeybdInterface> keybd_interface_;
