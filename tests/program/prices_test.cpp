@@ -52,6 +52,30 @@ TEST_F(Prices, FromTheRouteReachTheSignAndOutlastARestart) {
   EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
 }
 
+TEST_F(Prices, AChangeThatCannotBeStoredReachesNeitherTheSignNorTheNextChange) {
+  put_price(1, "3.109");
+  ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
+
+  block_writes_of("pv5_products");
+  block_writes_of("format");
+  auto table = get<nusa::PV5Products>("/pv5_products");
+  table.mutable_products(0)->set_price("4.209");
+  table.mutable_products(0)->set_display_price("4.209");
+  EXPECT_EQ(client->put_from("/pv5_products", table, nullptr, patience())->status(), 500);
+  EXPECT_EQ(put_json("/format", R"({"tenths":"none"})"), 500);
+  let_due_prices_go_out();
+  EXPECT_EQ(sign.all_shown(), (std::vector<std::string>{"3.10", "8.88", "8.88"}));
+  EXPECT_EQ(stored_price(1), "3.109");
+  EXPECT_EQ(get<nusa::Format>("/format").tenths(), "9/10");
+
+  // Under "none" the sign would read 12.39.
+  for (const char* name : {"pv5_products~", "format~"}) {
+    std::filesystem::remove_all(state_file(name));
+  }
+  put_price(2, "1.239");
+  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
+}
+
 TEST_F(Prices, FromTheKeypadReachTheSignAndTheTable) {
   // While an operation runs the keys are dropped, so press again as an operator would.
   ASSERT_TRUE(eventually([&] {
