@@ -62,6 +62,21 @@ struct Program : testing::Test, Station {
   bool comes_to_print(std::string_view text) const {
     return eventually([&] { return tansy::contains(output(), text); });
   }
+
+  /// A folder where the write of a state file puts its new content makes that write fail.
+  static void block_writes_of(const std::string& name) {
+    std::filesystem::create_directories(state_file(name + "~/in the way"));
+  }
+
+  /// Operations run in order of priority, prices before a display's status, so once the sign has
+  /// been asked for a status, every price that was due has gone out.
+  void let_due_prices_go_out() {
+    events->clear();
+    nusa::BaseMsg request;
+    request.set_command("485A-1");
+    put("/mod_status", request);
+    ASSERT_TRUE(comes_to_publish("/event/modStatusDisplay"));
+  }
 };
 
 }  // namespace station::test

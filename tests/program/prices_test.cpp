@@ -59,6 +59,70 @@ TEST_F(Prices, FromTheRouteReachTheSignAndOutlastARestart) {
   EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
 }
 
+TEST_F(Prices, AChangeThatCannotBeStoredReachesNeitherTheSignNorTheNextChange) {
+  put_price(1, "3.109");
+  ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
+
+  block_writes_of("pv5_products");
+  block_writes_of("format");
+  auto table = get<nusa::PV5Products>("/pv5_products");
+  table.mutable_products(0)->set_price("4.209");
+  table.mutable_products(0)->set_display_price("4.209");
+  EXPECT_EQ(client->put_from("/pv5_products", table, nullptr, patience())->status(), 500);
+  EXPECT_EQ(put_json("/format", R"({"tenths":"none"})"), 500);
+  let_due_prices_go_out();
+  EXPECT_EQ(sign.all_shown(), (std::vector<std::string>{"3.10", "8.88", "8.88"}));
+  EXPECT_EQ(stored_price(1), "3.109");
+  EXPECT_EQ(get<nusa::Format>("/format").tenths(), "9/10");
+
+  // Under "none" the sign would read 12.39.
+  for (const char* name : {"pv5_products~", "format~"}) {
+    std::filesystem::remove_all(state_file(name));
+  }
+  put_price(2, "1.239");
+  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
+}
+
+TEST_F(Prices, TablesWithPricesThatTheSignCannotShowAreRefused) {
+  put_price(1, "3.109");
+  ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
+  const auto stored = get<nusa::PV5Products>("/pv5_products");
+
+  auto without_display_price = stored;
+  without_display_price.mutable_products(1)->clear_display_price();
+  auto with_comma = stored;
+  with_comma.mutable_products(2)->set_price("1,50");
+  with_comma.mutable_products(2)->set_display_price("1,50");
+  const std::pair<nusa::PV5Products, const char*> cases[] = {
+      {without_display_price, "line 2: displayPrice is missing"},
+      {with_comma, "line 3: price '1,50' is not a price"}};
+  for (const auto& [table, reason] : cases) {
+    const auto reply = client->put_from("/pv5_products", table, nullptr, patience());
+    EXPECT_EQ(reply->status(), 400);
+    EXPECT_THAT(reply->status_message(), HasSubstr(reason));
+  }
+  let_due_prices_go_out();
+  EXPECT_EQ(sign.all_shown(), (std::vector<std::string>{"3.10", "8.88", "8.88"}));
+  EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").DebugString(), stored.DebugString());
+}
+
+TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
+  std::filesystem::create_directories(tansy::paths::state_dir);
+  tansy::powersafe_write(state_file("pv5_products"), R"({"schemaVersion":1,"products":[
+      {"id":"1","price":"8.889","displayPrice":"8.889","enabled":true},
+      {"id":"2","price":"8.889","displayPrice":"8.889","enabled":true},
+      {"id":"3","price":"1,50","displayPrice":"1,50","enabled":true}]})");
+  start();
+  install_sign();
+  connect_pos();
+  // The POS price is stored with the whole table, the odd line in it.
+  send_pos_price(1, "3.459");
+  EXPECT_TRUE(eventually([&] { return stored_price(1) == "3.459"; }));
+  EXPECT_TRUE(comes_to_show({"3.45", "8.88", "8.88"}));
+  EXPECT_EQ(stored_price(3), "1,50");
+  EXPECT_THAT(files_moved_aside(), testing::IsEmpty());
+}
+
 TEST_F(Prices, FromTheKeypadReachTheSignAndTheTable) {
   // While an operation runs the keys are dropped, so press again as an operator would.
   ASSERT_TRUE(eventually([&] {

@@ -48,7 +48,7 @@ TEST_F(Program, NoAcceptedRequestSpoilsTheNextStart) {
       "/pv5_products", "/frames", "/font",    "/mods_configured", "/pending_mod_configuration"};
   start();
   for (const auto* path : paths) put_json(path, "{}");
-  put_json("/pv5_products", R"({"products":[{"id":"1","price":"x.y","offset":"1e99"}]})");
+  put_json("/pv5_products", R"({"products":[{"id":"1","offset":"1e99"}]})");
   put_json("/frames", R"({"frames":[{"number":-7,"hold_seconds":2147483647}]})");
   put_json("/mods_configured", R"({"modsConfigured":[{},{"server":{"children":[{}]}}],"new":1})");
   restart();

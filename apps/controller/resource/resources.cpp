@@ -1,6 +1,7 @@
 #include "resource/resources.h"
 
 #include <pv5controller/log/log.h>
+#include <pv5controller/price/price_record.h>
 #include <pv5controller/records.h>
 #include <pv5controller/util/tenths_format.h>
 #include <support/strprintf.h>
@@ -35,6 +36,26 @@ void validate_dimming(const Dimming& dimming, const pylon::ProtoParams<Dimming>&
   require<std::runtime_error>(dimming.min() <= dimming.max(), "min cannot exceed max");
 }
 
+/// Refuses a price that the sign would not show as it is written. A text that the stored line
+/// already holds is no change: the controller rewrites the table with every price that it takes
+/// in, keeping each line's texts or copying its price into its display price, and the stored file
+/// may hold any text.
+void validate_prices(int line, const Product& product, const Product* stored, bool stored_shown,
+                     const LogProvider& provider) {
+  const auto is_stored = [&](const std::string& text) {
+    return stored && (text == stored->price() || text == stored->display_price());
+  };
+  const std::string place = tansy::cat("line ", line, ": ");
+  for (const auto& [field, text] : {std::pair{"price", &product.price()},
+                                    std::pair{"displayPrice", &product.display_price()}}) {
+    require(pv5controller::is_price_text(*text) || is_stored(*text),
+            tansy::cat(place, field, " '", *text, "' is not a price that the sign can show"),
+            provider);
+  }
+  require(!product.enabled() || !product.display_price().empty() || (stored_shown && is_stored("")),
+          place + "displayPrice is missing on an enabled line", provider);
+}
+
 void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Products>& params) {
   require(!table.products().empty(), "at least one price required", params.provider);
   for (const Product& product : table.products()) {
@@ -43,6 +64,16 @@ void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Pro
     require(!id.empty(), "product id cannot be empty", params.provider);
     require(id == no_product_id || tansy::try_parse(id, &number),
             "product id string '" + id + "' is not a number", params.provider);
+  }
+  // A stored file loads whatever its prices say.
+  if (!params.is_change) return;
+  const auto& current = params.current;
+  for (int line = 0; line < table.products_size(); ++line) {
+    const bool is_stored = current && line < current->products_size();
+    const Product* stored = is_stored ? &current->products(line) : nullptr;
+    // Before lines had an enabled flag, every line was shown.
+    const bool stored_shown = stored && (stored->enabled() || current->schema_version() == 0);
+    validate_prices(line + 1, table.products(line), stored, stored_shown, params.provider);
   }
 }
 

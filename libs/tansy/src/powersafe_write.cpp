@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace tansy {
 namespace {
@@ -58,20 +59,53 @@ void copy(std::istream& from, std::ostream& to) {
   if (to && (from.bad() || !from.eof())) throw std::runtime_error("cannot read the new content");
 }
 
+std::string temporary_of(const std::string& path) { return path + '~'; }
+
+[[noreturn]] void fail_writing(const std::string& path, const std::exception& error) {
+  ::unlink(temporary_of(path).c_str());
+  throw std::runtime_error(cat("Error writing: ", path, "; ", error.what()));
+}
+
 }  // namespace
+
+FileReplacement::FileReplacement(std::string path, const std::function<void(std::ostream&)>& writer,
+                                 std::optional<mode_t> mode)
+    : path_(std::move(path)) {
+  try {
+    directory_ = open_directory_of(path_);
+    write_synced(temporary_of(path_), writer, mode ? mode : mode_of(path_));
+  } catch (const std::exception& error) {
+    fail_writing(path_, error);
+  }
+}
+
+FileReplacement::FileReplacement(std::string path, std::string_view content,
+                                 std::optional<mode_t> mode)
+    : FileReplacement(
+          std::move(path), [&](std::ostream& file) { file << content; }, mode) {}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : path_(std::move(other.path_)),
+      directory_(std::move(other.directory_)),
+      pending_(std::exchange(other.pending_, false)) {}
+
+FileReplacement::~FileReplacement() {
+  if (pending_) ::unlink(temporary_of(path_).c_str());
+}
+
+void FileReplacement::commit() {
+  pending_ = false;
+  try {
+    check(::rename(temporary_of(path_).c_str(), path_.c_str()) == 0);
+    check(::fsync(directory_.get()) == 0);
+  } catch (const std::exception& error) {
+    fail_writing(path_, error);
+  }
+}
 
 void powersafe_write(const std::string& path, const std::function<void(std::ostream&)>& writer,
                      std::optional<mode_t> mode) {
-  const auto temporary = path + '~';
-  try {
-    const auto directory = open_directory_of(path);
-    write_synced(temporary, writer, mode ? mode : mode_of(path));
-    check(::rename(temporary.c_str(), path.c_str()) == 0);
-    check(::fsync(directory.get()) == 0);
-  } catch (const std::exception& error) {
-    ::unlink(temporary.c_str());
-    throw std::runtime_error(cat("Error writing: ", path, "; ", error.what()));
-  }
+  FileReplacement(path, writer, mode).commit();
 }
 
 void powersafe_write(const std::string& path, std::istream& content, std::optional<mode_t> mode) {
@@ -81,8 +115,7 @@ void powersafe_write(const std::string& path, std::istream& content, std::option
 
 void powersafe_write(const std::string& path, std::string_view content,
                      std::optional<mode_t> mode) {
-  const auto writer = [&](std::ostream& file) { file << content; };
-  powersafe_write(path, writer, mode);
+  FileReplacement(path, content, mode).commit();
 }
 
 void powersafe_remove(const std::string& path) {

@@ -93,6 +93,21 @@ TEST_F(PowersafeWrite, RemovalIsFollowedByASyncOfTheDirectory) {
   EXPECT_THAT(steps, testing::ElementsAre("sync directory"));
 }
 
+TEST_F(PowersafeWrite, ReplacementChangesTheFileOnlyWhenCommitted) {
+  {
+    tansy::FileReplacement dropped(path, "newer");
+    EXPECT_EQ(slurp_file(path + '~'), "newer");
+  }
+  EXPECT_EQ(slurp_file(path), "old");
+  EXPECT_FALSE(fs::exists(path + '~'));
+
+  tansy::FileReplacement kept(path, "newest");
+  steps.clear();
+  kept.commit();
+  EXPECT_EQ(slurp_file(path), "newest");
+  EXPECT_THAT(steps, testing::ElementsAre("rename", "sync directory"));
+}
+
 TEST_F(PowersafeWrite, KeepsOrSetsTheModeAndFollowsNoLeftoverLink) {
   std::ofstream("/tmp/other") << "other";
   fs::create_symlink("/tmp/other", path + '~');

@@ -83,6 +83,51 @@ TEST_F(Resources, AcceptedChangesRequestTheirOperationsAndRefusedOnesNothing) {
   }
 }
 
+TEST_F(Resources, ProductTableTakesOnlyPricesThatTheSignCanShow) {
+  const auto table = [](const std::string& second_line) {
+    return tansy::cat(R"({"schemaVersion":1,"products":[{"id":"1","price":"3.459",)",
+                      R"("displayPrice":"3.459","enabled":true},{"id":"2",)", second_line, "}]}");
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("price":"12.34","displayPrice":".99","enabled":true)", nullptr},
+      {R"("price":"","displayPrice":"?.??0","enabled":true)", nullptr},
+      {R"("price":"7","displayPrice":"?.???","enabled":true)", nullptr},
+      {R"("price":"8.889")", nullptr},
+      {R"("price":"1,50","displayPrice":"1.509")", "line 2: price '1,50' is not a price"},
+      {R"("displayPrice":"-1.2")", "line 2: displayPrice '-1.2' is not a price"},
+      {R"("displayPrice":"3..45")", "'3..45' is not"},
+      {R"("displayPrice":" 3.45")", "' 3.45' is not"},
+      {R"("displayPrice":".")", "'.' is not"},
+      {R"("displayPrice":"?.?1?")", "'?.?1?' is not"},
+      {R"("price":"3.459","enabled":true)", "line 2: displayPrice is missing on an enabled line"},
+  };
+  start();
+  for (const auto& [line, reason] : cases) {
+    const std::string before = tansy::slurp_file(data_file("pv5_products"));
+    const auto reply = client->put("/pv5_products?format=json", table(line), nullptr, patience);
+    if (!reason) {
+      EXPECT_EQ(reply->status(), 204) << line << " " << reply->status_message();
+      continue;
+    }
+    EXPECT_EQ(reply->status(), 400) << line;
+    EXPECT_THAT(reply->status_message(), HasSubstr(reason));
+    EXPECT_EQ(tansy::slurp_file(data_file("pv5_products")), before) << line;
+  }
+}
+
+TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysWithItsLine) {
+  const auto table = [](const std::string& first_display_price, const std::string& second_line) {
+    return tansy::cat(R"({"schemaVersion":1,"products":[{"id":"1","price":"1,50","displayPrice":")",
+                      first_display_price, R"(","enabled":true},{"id":"2",)", second_line, "}]}");
+  };
+  store_file(data_file("pv5_products"), table("n/a", R"("enabled":true)"));
+  start();
+  EXPECT_THAT(backups_of("pv5_products"), testing::IsEmpty());
+  // As the controller rewrites the table: each line keeps its texts, or shows its price.
+  EXPECT_EQ(put("/pv5_products", table("1,50", R"("price":"","enabled":true)")), 204);
+  EXPECT_EQ(put("/pv5_products", table("1,50", R"("displayPrice":"1,50","enabled":true)")), 400);
+}
+
 TEST_F(Resources, DamagedFilesAreMovedAsideAndSoundOnesKept) {
   const std::pair<const char*, const char*> damaged[] = {
       {"dimming", R"({"mode":"A","min":5,"max":4})"},

@@ -45,4 +45,21 @@ std::optional<data3_s> to_price_record(const std::string& price, TenthsFormat fo
   return data3_s{record_type::decimal, layout_for(text, format), *digits};
 }
 
+bool is_price_text(std::string_view text) {
+  if (text.empty()) return true;
+  const bool blank = is_blank_price_text(text);
+  int points = 0;
+  int places = 0;
+  for (const char c : text) {
+    if (c == '.') {
+      ++points;
+    } else if (is_digit(c) || (blank && c == '?')) {
+      ++places;
+    } else {
+      return false;
+    }
+  }
+  return points <= 1 && places > 0;
+}
+
 }  // namespace pv5controller

@@ -45,10 +45,12 @@ void MessageResource::set_underlying_format(Format format) {
 void MessageResource::save(const Params& params, const AnyMessage* value, SaveMode mode) {
   if (value && mode != SaveMode::Rewrite && callbacks_.validator) validate(params, *value, mode);
   try {
+    // The callback sets the sign going, so a write that is going to fail must fail before it.
+    const auto put_in_place = stage_value(value);
     if (mode == SaveMode::Change) report_change(params, value);
     // Before the write, because one that fails at its final sync has replaced the file already.
     if (mode != SaveMode::Rewrite) clear_etags();
-    store_value(value);
+    put_in_place();
   } catch (const OverloadedException& error) {
     throw MessageException(TooManyRequests, error.what());
   } catch (const std::runtime_error& error) {
@@ -106,10 +108,10 @@ void MessageResource::log_changes(const Params& params, const AnyMessage* old_va
   if (!description.empty()) tansy::log_info(provider(), here(), prefix, description);
 }
 
-void MessageResource::store_value(const AnyMessage* value) {
-  if (!value) return store_->erase(PurgePolicy::AllRevisions);
+std::function<void()> MessageResource::stage_value(const AnyMessage* value) {
+  if (!value) return [this] { store_->erase(PurgePolicy::AllRevisions); };
   const Format format = has_behavior(ForceDefaultFormat) ? Json : underlying_format_;
-  store_->write(serialize_to(format, *value, TraceLevel::error));
+  return store_->stage(serialize_to(format, *value, TraceLevel::error));
 }
 
 }  // namespace pylon

@@ -38,11 +38,10 @@ std::optional<std::string> FileStore::read(std::int64_t revision) const {
   return text;
 }
 
-void FileStore::write(const std::string& text) {
+tansy::FileReplacement FileStore::stage(const std::string& text) {
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path());
   const bool is_secret = pylon_internal::hidden_payload(path_.string());
-  tansy::powersafe_write(path_.string(), text,
-                         is_secret ? std::optional(owner_only) : std::nullopt);
+  return {path_.string(), text, is_secret ? std::optional(owner_only) : std::nullopt};
 }
 
 bool FileStore::exists(std::int64_t /*revision*/) const { return std::filesystem::exists(path_); }

@@ -143,6 +143,19 @@ TEST_F(ProtoResourceTest, FileKeepsItsFormatUntilItIsSwitched) {
   EXPECT_EQ(slurp_file(dimming_file), json_of(dimming(9)));
 }
 
+TEST_F(ProtoResourceTest, ChangeThatCannotBeWrittenIsRefusedBeforeTheCallbackHearsOfIt) {
+  auto resource = open();
+  block_writes(dimming_file);
+  EXPECT_THAT(refusal_of([&] { resource.set(dimming(3)); }),
+              StartsWith("500 error saving resource: Error writing: /tmp/42/dimming; "));
+  EXPECT_THAT(changes_, ElementsAre());
+  EXPECT_EQ(level_of(resource.get()), "10");
+
+  fs::remove_all(dimming_file + "~");
+  resource.set(dimming(3));
+  EXPECT_THAT(changes_, ElementsAre("10>3"));
+}
+
 TEST_F(ProtoResourceTest, ForcedFormatIsJson) {
   put_file(dimming_file, dimming(7).SerializeAsString());
   auto resource = open(Resource::ForceDefaultFormat);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <tansy/unique_fd.h>
 
 #include <cstdint>
 #include <functional>
@@ -31,11 +32,33 @@ Content slurp_file(const std::string& path, std::ios::openmode mode = std::ios::
 /// The last component of the path, cut before its last dot.
 std::string filename_without_extension(std::string_view path);
 
-/// Replaces a file so that after a power loss it holds either the old or the new content.
+/// The new content of a file, written and synced beside it as "<path>~", that replaces the file
+/// only when it is committed. Dropped before that, it is removed and the file stays as it was.
 ///
-/// The writer fills "<path>~", which is synced and renamed over the file. Without a mode an
-/// existing file keeps its own. A failure throws std::runtime_error "Error writing: <path>;
-/// <reason>"; the old file is whole unless only the final sync of the directory failed.
+/// Both steps throw std::runtime_error "Error writing: <path>; <reason>".
+class FileReplacement {
+ public:
+  /// Without a mode an existing file keeps its own. When it throws, the file is untouched.
+  FileReplacement(std::string path, const std::function<void(std::ostream&)>& writer,
+                  std::optional<mode_t> mode = std::nullopt);
+  FileReplacement(std::string path, std::string_view content,
+                  std::optional<mode_t> mode = std::nullopt);
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&&) = delete;
+  ~FileReplacement();
+
+  /// Renames it over the file and syncs the directory. When it throws, the old file is whole
+  /// unless only that final sync failed.
+  void commit();
+
+ private:
+  std::string path_;
+  UniqueFd directory_;
+  bool pending_ = true;
+};
+
+/// Replaces a file so that after a power loss it holds either the old or the new content: a
+/// FileReplacement that is committed at once.
 void powersafe_write(const std::string& path, const std::function<void(std::ostream&)>& writer,
                      std::optional<mode_t> mode = std::nullopt);
 void powersafe_write(const std::string& path, std::istream& content,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,11 @@ class AnyStore {
 
   [[nodiscard]] virtual bool exists(std::int64_t revision) const = 0;
   [[nodiscard]] virtual std::optional<std::string> read(std::int64_t revision) const = 0;
-  virtual void write(const std::string& text) = 0;
   virtual void erase(PurgePolicy policy) = 0;
+
+  /// Does what can fail of a write, and gives the step that puts the text in place. A store that
+  /// cannot split its write does all of it in that step.
+  [[nodiscard]] virtual std::function<void()> stage(const std::string& text) = 0;
 };
 
 template <typename Store>
@@ -40,8 +44,16 @@ class StoreOf final : public AnyStore {
   std::optional<std::string> read(std::int64_t revision) const override {
     return store_.read(revision);
   }
-  void write(const std::string& text) override { store_.write(text); }
   void erase(PurgePolicy policy) override { store_.erase(policy); }
+
+  std::function<void()> stage(const std::string& text) override {
+    if constexpr (requires { store_.stage(text).commit(); }) {
+      auto staged = std::make_shared<decltype(store_.stage(text))>(store_.stage(text));
+      return [staged] { staged->commit(); };
+    } else {
+      return [this, text] { store_.write(text); };
+    }
+  }
 
  private:
   Store store_;

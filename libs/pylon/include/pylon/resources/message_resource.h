@@ -115,7 +115,9 @@ class MessageResource : public ResourceBase {
   void call_on_change(const Params& params, const Value& old_value, const AnyMessage* value);
   void log_changes(const Params& params, const AnyMessage* old_value, const AnyMessage* value,
                    std::string_view prefix) const;
-  void store_value(const AnyMessage* value);
+  /// Writes the value beside the stored one, or does nothing for none, and gives the step that
+  /// puts it in place or erases the stored one.
+  [[nodiscard]] std::function<void()> stage_value(const AnyMessage* value);
 
   void check_etag(const Params& params, Format format, std::string_view action) const;
   const std::string& current_etag(Format format) const;

@@ -25,10 +25,11 @@ struct ProtoParams {
 };
 
 /// One message of type T, kept in a file as JSON or protobuf binary. `Store` is any type with the
-/// constructor and the four operations of a FileStore.
+/// constructor and the four operations of a FileStore, and may have its `stage` too.
 ///
 /// A change is validated, then reported to the change callback, then written. An exception at any
-/// step refuses the change, but a failed write does not take the callback back.
+/// step refuses the change, but does not take the callback back. A store with `stage` writes the
+/// new text beside the old before the callback, so that only its final rename can fail after it.
 template <typename T, typename Store = FileStore>
 class ProtoResource : public MessageResource {
  public:

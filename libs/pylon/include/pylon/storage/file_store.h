@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pylon/storage/purge_policy.h>
+#include <tansy/files.h>
 #include <tansy/provider.h>
 
 #include <cstdint>
@@ -22,7 +23,11 @@ class FileStore {
 
   /// Makes the missing directories and replaces the file in a way that survives a power loss.
   /// When it throws, the file keeps its old content, unless only the final sync failed.
-  void write(const std::string& text);
+  void write(const std::string& text) { stage(text).commit(); }
+
+  /// Does all of a write but the rename that puts the text in place, which is the commit of what
+  /// it gives. Throws as a write does, with the file untouched.
+  [[nodiscard]] tansy::FileReplacement stage(const std::string& text);
 
   [[nodiscard]] bool exists(std::int64_t revision = 0) const;
 
