@@ -38,6 +38,19 @@ TEST_F(Prices, FromThePosReachTheSignAndOutlastARestart) {
   EXPECT_TRUE(comes_to_show({"2.99", "3.45", "8.88"}));
 }
 
+TEST_F(Prices, FromThePosOutlastAStopRightAfterTheirAcknowledgement) {
+  connect_pos();
+  std::ignore = pos.take_heard();
+  send_pos_price(2, "3.459");
+  // The POS takes the acknowledgement as done, and never sends that price again.
+  ASSERT_TRUE(eventually([&] { return tansy::contains(pos.take_heard(), "\x06"); }));
+  ASSERT_EQ(stop(), 0);
+
+  start();
+  EXPECT_EQ(stored_price(2), "3.459");
+  EXPECT_TRUE(comes_to_show({"8.88", "3.45", "8.88"}));
+}
+
 TEST_F(Prices, FromThePosAreShownWithTheirOffset) {
   connect_pos();
   auto table = get<nusa::PV5Products>("/pv5_products");

@@ -14,6 +14,7 @@
 #include "panel/functions.h"
 #include "panel/legacy_timers.h"
 #include "panel/menu_state.h"
+#include "panel/price_poll.h"
 #include "panel/price_tables.h"
 
 namespace panel {
@@ -72,7 +73,7 @@ void run_front_panel(StopPredicate stop, const FrontPanelOptions& options) {
   show_lines("QUORVINTEX INC.", "HALVERTON QZ");
   sleep_unless_stopped(maker_screen_time);
 
-  const auto pos_monitor = tansy::start_thread("POS monitor", [stop] { pos_monitor_thread(stop); });
+  auto pos_monitor = tansy::start_thread("POS monitor", [stop] { pos_monitor_thread(stop); });
   // However we end, the monitor must, and the controller is of no use without its front panel.
   SCOPE_EXIT { request_stop(); };
 
@@ -84,6 +85,11 @@ void run_front_panel(StopPredicate stop, const FrontPanelOptions& options) {
   keypad->set_startup(false);
   log_version();
   monitor(stop, options.sudo_password_file);
+
+  // The monitor may be acknowledging a last frame, whose price must be stored with the others.
+  pos_monitor.join();
+  store_owed_prices();
+  refresh_eeprom_image();
 }
 
 }  // namespace

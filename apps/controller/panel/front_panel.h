@@ -29,14 +29,14 @@ struct FrontPanelOptions {
   std::string sudo_password_file;
 };
 
-/// Opens the ports, shows the start-up screens, loads the prices and runs `monitor`; then closes
-/// the ports and requests the program's stop. The legacy timers must be ticking. Returns false,
-/// after a log line, when the start-up failed.
+/// Opens the ports, shows the start-up screens, loads the prices and runs `monitor`; then stores
+/// the POS prices that still wait, saves the EEPROM image, closes the ports and requests the
+/// program's stop. The legacy timers must be ticking. Returns false, after a log line, when the
+/// start-up failed.
 bool dmmain(StopPredicate stop, Services services, const FrontPanelOptions& options);
 
-/// The front-panel loop. A pass that throws is logged, and the next one runs. At its end it
-/// stores the POS prices that still wait, saves the EEPROM image and waits for a running offline
-/// update.
+/// The front-panel loop. A pass that throws is logged, and the next one runs. At its end it waits
+/// for a running offline update.
 void monitor(StopPredicate stop, const std::string& sudo_password_file);
 
 /// Copies the live settings into the EEPROM image and saves it. For the front-panel thread, once

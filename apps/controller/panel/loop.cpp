@@ -102,8 +102,6 @@ void monitor(StopPredicate stop, const std::string& sudo_password_file) {
   }
   loop_running = false;
 
-  store_owed_prices();
-  refresh_eeprom_image();
   if (update.joinable()) update.join();
   nusa::log_debug("Stopped processing loop");
 }

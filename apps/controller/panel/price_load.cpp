@@ -94,17 +94,19 @@ void restore_from_image() {
 }  // namespace
 
 void verify_pos_type() {
-  auto resource = try_pull_from_nonvol<nusa::POS>(resource_path::pos);
-  if (!resource) {
+  nusa::POS resource;
+  std::string etag;
+  if (!try_pull_from_nonvol(resource_path::pos, resource, &etag)) {
     return nusa::log_warning("Unable to read the /pos resource to verify the POS type");
   }
   const int type = copy_sign_state(pos_link.config.posType);
-  if (resource->price_mode() == type) return;
+  if (resource.price_mode() == type) return;
   nusa::log_warning(tansy::cat("POS type mismatch at startup: front end POS type ",
-                               resource->price_mode(), " does not match controller POS type ", type,
+                               resource.price_mode(), " does not match controller POS type ", type,
                                ". Updating the front end to match the controller."));
-  resource->set_price_mode(type);
-  write_data_to_nonvol(resource_path::pos, *resource);
+  resource.set_price_mode(type);
+  // A type stored since the read was applied to the link by its callback, and must stay.
+  write_data_to_nonvol(resource_path::pos, resource, etag);
 }
 
 void load_price_tables() {

@@ -134,6 +134,11 @@ void cold_key_sync_prices() {
 }
 
 void store_owed_prices() {
+  if (pos_link.TakeLastPOSPrices(engine, manager->price_records.data(),
+                                 manager->display_price_records.data(), manager->sign_config) &&
+      take_pos_prices()) {
+    sync_owed = true;
+  }
   if (sync_owed || engine.op_set(PosPriceChange)) cold_key_sync_prices();
 }
 

@@ -20,8 +20,9 @@ void run_pending_ops();
 /// The UPDATE key: stores the line prices in the product table, which sends them to the sign.
 void cold_key_sync_prices();
 
-/// Does the same when prices from the POS still wait for it. The POS does not send them again, so
-/// this must come before the program ends.
+/// Does the same when prices from the POS still wait for it, in a packet, in a batch that has not
+/// ended or behind a screen. The POS does not send them again, so this must come before the program
+/// ends, and after the POS monitor, which may be acknowledging a last frame.
 void store_owed_prices();
 
 }  // namespace panel

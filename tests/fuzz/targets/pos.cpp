@@ -24,6 +24,7 @@ struct Engine : ITransmitOpManager {
   void set_op(std::uint32_t bits) override { requested |= bits; }
   void clear_op(std::uint32_t bits) override { requested &= ~bits; }
   void hold_price(std::size_t, const data3_s&) override {}
+  void hold_mapping(std::size_t) override {}
   void sync_front_end_prices(data3_s*, data3_s*, const PosConfig_s&, const PosPriceUpdate_s&,
                              POSoffs_s*) override {}
 

@@ -22,6 +22,7 @@
 #include "panel/legacy_timers.h"
 #include "panel/menu_state.h"
 #include "panel/menus/menus.h"
+#include "panel/pos_type.h"
 
 namespace panel {
 namespace {
@@ -152,6 +153,20 @@ TEST_F(FrontPanel, PosPriceReachesTheProductTableAndTheImage) {
   EXPECT_EQ(stored.function, sign_function::gas_price);
   EXPECT_EQ(stored.legacy.tables.frame_mask, 0b011);
   EXPECT_EQ(stored.legacy.tables.frame_hold, 0x99);
+}
+
+TEST_F(FrontPanel, PosTypeStoredWhileTheStartUpCheckRunsIsKept) {
+  server.on_write(resource_path::pos, [this, first = std::make_shared<bool>(true)] {
+    if (!std::exchange(*first, false)) return;
+    // A PUT "/pos" that lands just before the check's write: its callback runs, then it is stored.
+    std::ignore = change_pos_type(pos_type::sapphire);
+    nusa::POS sapphire;
+    sapphire.set_price_mode(pos_type::sapphire);
+    server.set(resource_path::pos, sapphire);
+  });
+  start();
+  EXPECT_EQ(server.get<nusa::POS>(resource_path::pos)->price_mode(), pos_type::sapphire);
+  EXPECT_EQ(copy_sign_state(pos_link.config.posType), pos_type::sapphire);
 }
 
 TEST_F(FrontPanel, PosPriceOutlivesAProductStoreAndAScreenThatDisablesColdKeys) {

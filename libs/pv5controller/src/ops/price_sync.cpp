@@ -69,6 +69,11 @@ void TransmitOpManager::hold_price(std::size_t line, const data3_s& price) {
   held_prices_.at(line) = price;
 }
 
+void TransmitOpManager::hold_mapping(std::size_t line) {
+  const auto lock = lock_sign_state();
+  held_mappings_.at(line) = true;
+}
+
 bool TransmitOpManager::holds_prices() const {
   const auto lock = lock_sign_state();
   return std::ranges::any_of(held_prices_, [](const auto& price) { return price.has_value(); });
@@ -103,6 +108,7 @@ void TransmitOpManager::sync_front_end_prices(data3_s* prices, data3_s* /*displa
     if (holds_prices() && !config.any_flag(pos_flag::update_failed)) set_op(UpdatePrices);
   } else if (!op_set(PosPriceChange)) {
     held_prices_ = {};
+    held_mappings_ = {};
   }
 }
 

@@ -41,7 +41,11 @@ void TransmitOpManager::process_json_data_pv5(const nusa::PV5Products& products,
   for (std::size_t line = 0; line < count; ++line) {
     const nusa::Product& product = products.products(static_cast<int>(line));
     offsets[line] = offsets_of(product);
-    map_line_to_product(config, line, product);
+    // Like a held price, a held mapping ends when a table names the line's product anew.
+    bool& mapping_held = held_mappings_[line];
+    if (product.id() != converted_ids_[line]) mapping_held = false;
+    converted_ids_[line] = product.id();
+    if (!mapping_held) map_line_to_product(config, line, product);
 
     const LinePrices prices = convert_prices(product, format);
     // A held price ends when it is stored, or when somebody stores a newer one.

@@ -210,6 +210,7 @@ POSInterface::GenericAnswer POSInterface::map_generic_line(const GenericMessage&
   if (*product == no_product) return accepted;
   config.lineEnabled[line] = 1;
   config.productId[line] = *product;
+  sign.ops.hold_mapping(line);
   lock.unlock();
 
   sign.ops.sync_front_end_prices(sign.current_prices, sign.new_prices, config, priceUpdate,

@@ -24,20 +24,26 @@ bool same_price(const data3_s& held, const data3_s& received) {
 
 bool POSInterface::NewPOSPricesReady(ITransmitOpManager& ops, data3_s* currentPrices,
                                      data3_s* newPrices, SolviConfig_s& dimming) {
+  take_packet({ops, currentPrices, newPrices, dimming});
+  return close_batch(ops, false);
+}
+
+bool POSInterface::TakeLastPOSPrices(ITransmitOpManager& ops, data3_s* currentPrices,
+                                     data3_s* newPrices, SolviConfig_s& dimming) {
+  take_packet({ops, currentPrices, newPrices, dimming});
+  return close_batch(ops, true);
+}
+
+void POSInterface::take_packet(const Sign& sign) {
   auto lock = lock_sign_state();
   follow_pos_type();
   const std::uint8_t type = config.posType;
   const auto packet = std::exchange(receiver_.packet, std::nullopt);
   lock.unlock();
 
-  if (packet) {
-    packet_taken_.notify_all();
-    process_packet(*packet, type, {ops, currentPrices, newPrices, dimming});
-  }
-  if (!close_batch(ops)) return false;
-  ops.set_op(UpdatePrices);
-  nusa::log_debug("Sending Sign Price Updates...", nusa::LogDestination::ui);
-  return true;
+  if (!packet) return;
+  packet_taken_.notify_all();
+  process_packet(*packet, type, sign);
 }
 
 void POSInterface::process_packet(const PosPacket& packet, std::uint8_t type, const Sign& sign) {
@@ -130,18 +136,22 @@ bool POSInterface::take_price(std::size_t line) {
   return true;
 }
 
-bool POSInterface::close_batch(ITransmitOpManager& ops) {
-  const auto lock = lock_sign_state();
-  if (priceUpdate.pricesPending == 0) return false;
-  const bool quiet = config.posType != pos_type::allied && quiet_timer_.isExpired();
-  if (!quiet && !config.any_flag(pos_flag::send_update)) return false;
-  config.clear_flags(pos_flag::send_update);
-  priceUpdate.pricesPending = 0;
-  for (std::size_t line = 0; line < price_line_count; ++line) {
-    if (std::exchange(priceUpdate.linePending[line], false)) {
-      ops.hold_price(line, priceUpdate.linePrices[line]);
+bool POSInterface::close_batch(ITransmitOpManager& ops, bool at_once) {
+  {
+    const auto lock = lock_sign_state();
+    if (priceUpdate.pricesPending == 0) return false;
+    const bool quiet = config.posType != pos_type::allied && quiet_timer_.isExpired();
+    if (!at_once && !quiet && !config.any_flag(pos_flag::send_update)) return false;
+    config.clear_flags(pos_flag::send_update);
+    priceUpdate.pricesPending = 0;
+    for (std::size_t line = 0; line < price_line_count; ++line) {
+      if (std::exchange(priceUpdate.linePending[line], false)) {
+        ops.hold_price(line, priceUpdate.linePrices[line]);
+      }
     }
   }
+  ops.set_op(UpdatePrices);
+  nusa::log_debug("Sending Sign Price Updates...", nusa::LogDestination::ui);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include <pv5controller/price/price.h>
+#include <pv5controller/sign_state.h>
 #include <pylon/exceptions.h>
 
 #include "fixture.h"
@@ -141,6 +142,31 @@ TEST_F(PriceSync, HeldPriceOutlivesEveryStoreThatDoesNotRepriceItsLine) {
 
   edit_product(0, [](auto& product) { product.set_price("1.009"); });
   EXPECT_EQ(Price(manager->price_records[0]).text(), "1.009");
+}
+
+TEST_F(PriceSync, HeldMappingOutlivesAStoreOfTheOldTableUntilATableNamesTheLineAnew) {
+  pos_config.posType = pos_type::generic;
+  store_prices({});
+  const auto old_table = products();
+  {
+    // What the POS does before it asks for the synchronisation.
+    const auto lock = lock_sign_state();
+    pos_config.lineEnabled[2] = 1;
+    pos_config.productId[2] = 1234;
+    engine->hold_mapping(2);
+  }
+  store_products(old_table);
+  store_tenths("9/10");
+  resources.on_read(resource_path::products,
+                    [this, old_table, first = std::make_shared<bool>(true)] {
+                      if (std::exchange(*first, false)) store_products(old_table);
+                    });
+  sync();
+  EXPECT_EQ(products().products(2).id(), "1234");
+  EXPECT_EQ(pos_config.productId[2], 1234);
+
+  edit_product(2, [](auto& product) { product.set_id("0042"); });
+  EXPECT_EQ(pos_config.productId[2], 42);
 }
 
 TEST_F(PriceSync, HeldPriceOutlastsFailedReads) {

@@ -72,6 +72,23 @@ TEST_F(PosLink, ChangeOfTypeDropsWhatTheOldProtocolLeft) {
   EXPECT_EQ(price_of(1), old_price);
 }
 
+TEST_F(PosLink, AtAStopEveryAcknowledgedPriceEndsItsBatchAtOnce) {
+  select(pos_type::gsite);
+  send(price_frame(1, "3.459"));
+  ASSERT_TRUE(gets_price(0, "3.459"));
+  std::ignore = pos.take_heard();
+  send(price_frame(2, "2.229") + price_frame(3, "4.449"));
+  ASSERT_TRUE(wait_until([this] { return !pos.take_heard().empty(); }));
+  request_stop();
+  monitor = {};
+
+  EXPECT_TRUE(link.TakeLastPOSPrices(ops, prices.data(), display_prices.data(), dimming));
+  EXPECT_EQ(ops.requests, std::vector<std::uint32_t>{UpdatePrices});
+  EXPECT_EQ(ops.held, (decltype(ops.held){{0, "3.459"}, {1, "2.229"}}));
+  EXPECT_EQ(price_of(2), old_price);
+  EXPECT_FALSE(link.TakeLastPOSPrices(ops, prices.data(), display_prices.data(), dimming));
+}
+
 TEST_F(PosLink, ChangeOfTypeEndsAnAlliedStartUpAndManualDropsWaitingPrices) {
   select(pos_type::allied);
   link.SetPOSParameters(pos_type::allied);

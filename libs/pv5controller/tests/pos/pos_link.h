@@ -61,6 +61,7 @@ struct RecordingOps : ITransmitOpManager {
   void hold_price(std::size_t line, const data3_s& price) override {
     held[line] = Price(price).text();
   }
+  void hold_mapping(std::size_t line) override { held_mappings.push_back(line); }
   void sync_front_end_prices(data3_s*, data3_s*, const PosConfig_s& config, const PosPriceUpdate_s&,
                              POSoffs_s*) override {
     // The product callback takes the lock on another thread.
@@ -69,6 +70,7 @@ struct RecordingOps : ITransmitOpManager {
 
   std::vector<std::uint32_t> requests;
   std::map<std::size_t, std::string> held;
+  std::vector<std::size_t> held_mappings;
   std::vector<PosConfig_s> synced;
 };
 

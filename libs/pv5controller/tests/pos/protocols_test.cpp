@@ -121,6 +121,7 @@ TEST_F(PosLink, GenericCommandsTakeEffectAndQueriesReportIt) {
   exchange("!M,4,1234", "!M" + ack);
   ASSERT_EQ(ops.synced.size(), 1U);
   EXPECT_EQ(ops.synced[0].productId[3], 1234);
+  EXPECT_EQ(ops.held_mappings, std::vector<std::size_t>{3});
   EXPECT_TRUE(link.line_is_pos_mapped(3));
   exchange("!M,4,9999", "!M" + ack);
   exchange("?M,04", "?M" + ack + "04,1234");

@@ -50,6 +50,12 @@ class ITransmitOpManager {
   /// not undo it. Call this under the sign state lock, together with the change of the records.
   virtual void hold_price(std::size_t line, const data3_s& price) = 0;
 
+  /// Announces that the POS has mapped the line to another product, in the POS record, and that
+  /// the mapping waits for `sync_front_end_prices`. Until then, a product table that still names
+  /// the line's old product does not undo it. Call this under the sign state lock, together with
+  /// the change of the record.
+  virtual void hold_mapping(std::size_t line) = 0;
+
   /// Rebuilds the product table from the line prices, stores it and publishes it; storing it is
   /// what sends the prices to the sign. A failure is logged and never thrown.
   ///

@@ -127,6 +127,7 @@ class TransmitOpManager : public IStatusSource {
               const PosPriceUpdate_s& update, POSoffs_s* offsets);
 
   void hold_price(std::size_t line, const data3_s& price) override;
+  void hold_mapping(std::size_t line) override;
   void sync_front_end_prices(data3_s* prices, data3_s* display_prices, const PosConfig_s& config,
                              const PosPriceUpdate_s& update, POSoffs_s* offsets) override;
 
@@ -167,7 +168,8 @@ class TransmitOpManager : public IStatusSource {
   // For any thread
 
   /// Converts the first 15 products into the manager's price tables and the POS records. A price
-  /// that cannot be converted becomes 8.889. See `hold_price` for the lines that are left alone.
+  /// that cannot be converted becomes 8.889. See `hold_price` and `hold_mapping` for the lines that
+  /// are left alone.
   void process_json_data_pv5(const nusa::PV5Products& products, const TenthsFormat& format,
                              PosConfig_s& config, PosPriceUpdate_s& update, POSoffs_s* offsets,
                              const std::shared_ptr<R3700Manager>& manager);
@@ -444,6 +446,8 @@ class TransmitOpManager : public IStatusSource {
   // Guarded by the sign state lock.
   std::array<ConvertedPrice, price_line_count> converted_prices_;
   std::array<std::optional<data3_s>, price_line_count> held_prices_;
+  std::array<std::string, price_line_count> converted_ids_;
+  std::array<bool, price_line_count> held_mappings_{};
 
   StatusChangeList status_changes_;
   StatusChangeList price_sync_changes_;

@@ -107,6 +107,11 @@ class POSInterface {
   bool NewPOSPricesReady(ITransmitOpManager& ops, data3_s* currentPrices, data3_s* newPrices,
                          SolviConfig_s& dimming);
 
+  /// The same at a stop, once the monitor has ended: the batch is complete without waiting for the
+  /// POS to fall quiet, since a POS does not send again what was acknowledged.
+  bool TakeLastPOSPrices(ITransmitOpManager& ops, data3_s* currentPrices, data3_s* newPrices,
+                         SolviConfig_s& dimming);
+
   /// Sends the sign-on when the POS type is Allied.
   void AlliedSignOn();
 
@@ -195,6 +200,7 @@ class POSInterface {
   void DoQuvTx(std::string_view message);
   [[nodiscard]] std::string publish_traffic(std::span<const std::uint8_t> bytes, bool transmit);
 
+  void take_packet(const Sign& sign);
   void process_packet(const PosPacket& packet, std::uint8_t type, const Sign& sign);
   bool ReadPOSPriceData(const PosPacket& packet, std::uint8_t type);
   bool update_price_data(std::optional<PosPrice> (*decode)(const PosPacket&, data3_s),
@@ -209,7 +215,7 @@ class POSInterface {
   [[nodiscard]] std::vector<std::size_t> matching_lines() const;
   [[nodiscard]] bool PriceTypeMatch(std::size_t line) const;
   bool take_price(std::size_t line);
-  bool close_batch(ITransmitOpManager& ops);
+  bool close_batch(ITransmitOpManager& ops, bool at_once);
   bool take_due_poll();
 
   void ProcessAlliedPacket(const PosPacket& packet);
