@@ -50,6 +50,8 @@ nusa::Product updated_product(nusa::Product product, int line, const PosSnapshot
   set_offsets(product, pos.offsets[line]);
 
   if (!keep_text) product.set_price(price.text());
+  // A line without a price text has nothing to show in its place: its digits read 0.00.
+  if (product.price().empty()) return product;
   const Price shown =
       takes_offsets(pos.config, line) ? price.with_offsets(pos.offsets[line]) : price;
   product.set_display_price(shown == price ? product.price() : shown.text());

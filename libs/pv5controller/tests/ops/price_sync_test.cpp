@@ -41,6 +41,15 @@ TEST_F(PriceSync, WithoutAPriceChangeNothingChangesInAnyFormat) {
   EXPECT_EQ(published(), 10);
 }
 
+TEST_F(PriceSync, LineWithoutAPriceTextKeepsWhatItShows) {
+  store_prices({"3.459", "2.999"});
+  edit_product(1, [](auto& product) { product.set_price(""); });
+  const auto shown = manager->display_price_records;
+  sync();
+  EXPECT_EQ(products().products(1).display_price(), "2.999");
+  EXPECT_EQ(manager->display_price_records, shown);
+}
+
 TEST_F(PriceSync, PosPriceIsStoredWithItsOffsetsInAnyFormat) {
   pos_config.posType = pos_type::generic;
   for (const char* format : {"9/10", "adjustable", "none"}) {
