@@ -8,6 +8,7 @@
 #include <tansy/uri.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 namespace station {
@@ -76,12 +77,16 @@ void Station::await(const char* what, const std::function<bool()>& condition) {
 }
 
 void Station::start() {
+  // The socket of a run that ended without cleaning up would tell of routes that are not there.
+  std::filesystem::remove(tansy::paths::controller_fcgi_socket);
   controller = launch();
   const auto endpoint = tansy::make_uri(tansy::paths::controller_endpoint);
   await("listen", [&] { return is_listening(endpoint->file_path()); });
   client = pylon::make_client(endpoint, 0, pylon::make_message_factory());
-  // The HTTP side opens once every route is there.
-  await("open its routes", [] { return is_listening(tansy::paths::controller_fcgi_socket); });
+  // The HTTP side opens once every route is there. A connection that asks nothing would be logged
+  // as a failed request, so only its socket is looked for.
+  await("open its routes",
+        [] { return std::filesystem::is_socket(tansy::paths::controller_fcgi_socket); });
   await("answer", [&] { return client->get("/ping", nullptr, patience())->good(); });
 }
 
