@@ -45,15 +45,6 @@ bool is_listening(const std::string& path) {
 
 }  // namespace
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (auto pause = 1ms; !condition(); pause = std::min(pause + 1ms, 50ms)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(pause);
-  }
-  return true;
-}
-
 Station::Station(std::string output_file) : output_file_(std::move(output_file)) {
   if (!std::getenv("PV5_SANDBOX")) throw std::runtime_error("a station runs only in the sandbox");
   sign_line.link_at(tansy::paths::rs485_port_a);
