@@ -9,8 +9,8 @@
 #include <pylon/exceptions.h>
 #include <tansy/text.h>
 
+#include "modules/addresses.h"
 #include "modules/timing.h"
-#include "ops/addresses.h"
 #include "ops/port_list.h"
 #include "ops/settings.h"
 
@@ -37,9 +37,9 @@ void show_on_display(R3700Manager& modules, comm_option& port, std::uint8_t addr
                      std::uint8_t pattern) {
   using enum marrowby::MTRX_Display_Mode;
   modules.pv5_set_grandparent_passthrough(port, true);
-  modules.pv5_send_display_mode(port, address, every_module, pattern == no_pattern ? normal : test);
+  modules.pv5_send_display_mode(port, address, all_modules, pattern == no_pattern ? normal : test);
   modules.idle_for(settle_time);
-  if (pattern != no_pattern) modules.pv5_send_test_pattern(port, address, every_module, pattern);
+  if (pattern != no_pattern) modules.pv5_send_test_pattern(port, address, all_modules, pattern);
   modules.pv5_set_grandparent_passthrough(port, false);
 }
 

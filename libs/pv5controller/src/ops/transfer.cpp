@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
+#include "modules/addresses.h"
 #include "modules/timing.h"
-#include "ops/addresses.h"
 
 namespace pv5controller {
 namespace {
@@ -78,14 +78,14 @@ class Transfer {
     log(TraceLevel::info, "Preparing PV5 System...");
     modules_.pv5_identify_network(port_);
     modules_.idle_for(settle_time);
-    modules_.pv5_set_passthrough(port_, every_display, every_module, true, true);
+    modules_.pv5_set_passthrough(port_, every_display, all_modules, true, true);
     modules_.idle_for(settle_time);
-    modules_.pv5_send_test_pattern(port_, every_display, every_module, upload_pattern);
+    modules_.pv5_send_test_pattern(port_, every_display, all_modules, upload_pattern);
     modules_.idle_for(settle_time);
-    modules_.pv5_send_display_mode(port_, every_display, every_module,
+    modules_.pv5_send_display_mode(port_, every_display, all_modules,
                                    marrowby::MTRX_Display_Mode::test);
     modules_.idle_for(settle_time);
-    modules_.pv5_set_passthrough_w_option(port_, every_display, every_module, 1, true, true);
+    modules_.pv5_set_passthrough_w_option(port_, every_display, all_modules, 1, true, true);
     modules_.idle_for(settle_time);
   }
 
@@ -103,7 +103,7 @@ class Transfer {
     }
     log(TraceLevel::error, "Switching to legacy mode.");
     modules_.pv5_set_passthrough(port_, every_display, first_module, true, false);
-    modules_.pv5_send_bootload_command(port_, every_display, every_module, header, true, true);
+    modules_.pv5_send_bootload_command(port_, every_display, all_modules, header, true, true);
     return true;
   }
 
