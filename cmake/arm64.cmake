@@ -15,7 +15,8 @@ set(ENV{PKG_CONFIG_LIBDIR}
   ${CMAKE_SYSROOT}/usr/lib/aarch64-linux-gnu/pkgconfig:${CMAKE_SYSROOT}/usr/share/pkgconfig)
 
 # GLib's slice allocator can deadlock the emulator when a program with threads forks.
-set(CMAKE_CROSSCOMPILING_EMULATOR env G_SLICE=always-malloc qemu-aarch64 -L ${CMAKE_SYSROOT})
+set(PV5_EMULATOR qemu-aarch64)
+set(CMAKE_CROSSCOMPILING_EMULATOR env G_SLICE=always-malloc ${PV5_EMULATOR} -L ${CMAKE_SYSROOT})
 
 # GCC notes each use of a calling convention that changed in a release older than any we link with.
 set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)

@@ -101,7 +101,7 @@ void NusaApplication::Shutdown() {
 void NusaApplication::announce(AppState state) {
   error_reporter_->clear_all_state();
   error_reporter_->set_state(state);
-  publish_event(publisher_, topic::app_status, error_reporter_->get_all_states());
+  publish_app_states(publisher_, *error_reporter_);
 }
 
 void NusaApplication::start_runners() {

@@ -22,6 +22,12 @@ TEST_F(Program, StartsOnABareMachineAndRefusesASecondInstance) {
   EXPECT_EQ(get<nusa::Dimming>("/dimming").level(), 10);
 }
 
+TEST_F(Program, StartsWithoutAConnectionError) {
+  start();
+  wait_until_ready();
+  EXPECT_THAT(output(), Not(HasSubstr("Connection error")));
+}
+
 TEST_F(Program, StopsWithAMenuOpen) {
   start();
   wait_until_ready();

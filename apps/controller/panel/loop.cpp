@@ -34,7 +34,7 @@ std::atomic<bool> loop_running = false;
 void announce_ready() {
   const Services given = services();
   given.error_reporter->clear_state(nusa::Startup);
-  publish_event(given.publisher, topic::app_status, given.error_reporter->get_all_states());
+  publish_app_states(given.publisher, *given.error_reporter);
 }
 
 void refresh_view() {

@@ -21,7 +21,7 @@ using tansy::TraceLevel;
 void enter_state(ErrorReporter& reporter, const std::shared_ptr<pylon::Publisher>& publisher,
                  AppState state) {
   reporter.set_state(state);
-  publish_event(publisher, topic::app_status, reporter.get_all_states());
+  publish_app_states(publisher, reporter);
 }
 
 std::int64_t calibration_percent(std::int32_t level) {

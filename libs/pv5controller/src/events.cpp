@@ -1,4 +1,5 @@
 #include <pv5controller/events.h>
+#include <pv5controller/log/error_reporter.h>
 #include <pylon/publisher.h>
 #include <schema/Nusa.pb.h>
 #include <tansy/thread.h>
@@ -17,6 +18,11 @@ void publish_report(const std::shared_ptr<pylon::Publisher>& publisher, std::str
   report.set_code(code);
   report.set_description(description);
   publish_event(publisher, topic, report);
+}
+
+void publish_app_states(const std::shared_ptr<pylon::Publisher>& publisher,
+                        nusa::ErrorReporter& reporter) {
+  publish_event(publisher, topic::app_status, reporter.get_all_states());
 }
 
 }  // namespace pv5controller

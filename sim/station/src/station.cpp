@@ -8,6 +8,7 @@
 #include <tansy/uri.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 namespace station {
@@ -44,15 +45,6 @@ bool is_listening(const std::string& path) {
 
 }  // namespace
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (auto pause = 1ms; !condition(); pause = std::min(pause + 1ms, 50ms)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(pause);
-  }
-  return true;
-}
-
 Station::Station(std::string output_file) : output_file_(std::move(output_file)) {
   if (!std::getenv("PV5_SANDBOX")) throw std::runtime_error("a station runs only in the sandbox");
   sign_line.link_at(tansy::paths::rs485_port_a);
@@ -63,7 +55,7 @@ Station::Station(std::string output_file) : output_file_(std::move(output_file))
 
 std::unique_ptr<Process> Station::launch() const {
   return std::make_unique<Process>(
-      std::vector<std::string>{CONTROLLER_PROGRAM},
+      tansy::split(CONTROLLER_COMMAND, " "),
       std::vector<std::string>{"LD_PRELOAD=" SERIAL_SEAM, "ASAN_OPTIONS=verify_asan_link_order=0"},
       output_file_);
 }
@@ -76,12 +68,16 @@ void Station::await(const char* what, const std::function<bool()>& condition) {
 }
 
 void Station::start() {
+  // The socket of a run that ended without cleaning up would tell of routes that are not there.
+  std::filesystem::remove(tansy::paths::controller_fcgi_socket);
   controller = launch();
   const auto endpoint = tansy::make_uri(tansy::paths::controller_endpoint);
   await("listen", [&] { return is_listening(endpoint->file_path()); });
   client = pylon::make_client(endpoint, 0, pylon::make_message_factory());
-  // The HTTP side opens once every route is there.
-  await("open its routes", [] { return is_listening(tansy::paths::controller_fcgi_socket); });
+  // The HTTP side opens once every route is there. A connection that asks nothing would be logged
+  // as a failed request, so only its socket is looked for.
+  await("open its routes",
+        [] { return std::filesystem::is_socket(tansy::paths::controller_fcgi_socket); });
   await("answer", [&] { return client->get("/ping", nullptr, patience())->good(); });
 }
 

@@ -10,6 +10,7 @@
 #include <sim/point_of_sale.h>
 #include <tansy/files.h>
 #include <tansy/paths.h>
+#include <test_support/eventually.h>
 #include <test_support/recording_publisher.h>
 #include <test_support/resource_server.h>
 
@@ -111,13 +112,11 @@ class FrontPanel : public testing::Test {
 
   /// The legacy timers only run while we wait, by `ticks` between two looks at the condition.
   static bool eventually(const std::function<bool()>& condition, int ticks = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    return test_support::eventually([&] {
+      if (condition()) return true;
       for (int tick = 0; tick < ticks; ++tick) tick_legacy_timers(false);
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
+      return false;
+    });
   }
 
   bool first_price_becomes(const std::string& price) {

@@ -13,6 +13,10 @@ namespace pylon {
 class Publisher;
 }
 
+namespace nusa {
+class ErrorReporter;
+}
+
 namespace pv5controller {
 
 namespace topic {
@@ -41,5 +45,9 @@ void publish_event(const std::shared_ptr<pylon::Publisher>& publisher, std::stri
 /// The same for a `nusa::Err`, which reports progress and success as well as failure.
 void publish_report(const std::shared_ptr<pylon::Publisher>& publisher, std::string_view topic,
                     int code, const std::string& description);
+
+/// Tells the user interface the application states as they stand, after one has changed.
+void publish_app_states(const std::shared_ptr<pylon::Publisher>& publisher,
+                        nusa::ErrorReporter& reporter);
 
 }  // namespace pv5controller

@@ -256,7 +256,7 @@ std::uint8_t R3700Manager::log_detect_displays_cancel(
     const std::shared_ptr<nusa::ErrorReporter>& error_reporter,
     const std::shared_ptr<pylon::Publisher>& publisher) {
   error_reporter->clear_state(nusa::Detect);
-  publish_event(publisher, topic::app_status, error_reporter->get_all_states());
+  publish_app_states(publisher, *error_reporter);
   nusa::log_info("Cancelled display detection");
   publish_addressing(publisher, addressing_code::failed);
   return left_early;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "modules/addresses.h"
+
 namespace pv5controller {
 
 using namespace std::chrono_literals;
@@ -19,9 +21,6 @@ constexpr std::uint8_t send_only = 0;
 
 // Nothing confirms a broadcast to the drivers, so it is repeated.
 constexpr int legacy_broadcast_count = 2;
-
-constexpr std::uint16_t all_modules = 0;
-constexpr std::uint16_t first_module = 1;
 
 constexpr std::chrono::milliseconds relayed_timeout(int hops) {
   return reply_timeout + hops * hop_delay;

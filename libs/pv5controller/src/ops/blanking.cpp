@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "ops/addresses.h"
+#include "modules/addresses.h"
 #include "ops/guarded.h"
 #include "ops/port_list.h"
 
@@ -45,7 +45,7 @@ bool blank_network(const Devices& devices, comm_option& port, std::size_t networ
     return false;
   }
   const bool sent =
-      devices.modules().tx_blank_command_wrapper(port, every_display, every_module, blank);
+      devices.modules().tx_blank_command_wrapper(port, every_display, all_modules, blank);
   if (several) sleep_for(pause_between_networks);
   return sent;
 }
@@ -160,7 +160,7 @@ bool TransmitOpManager::blank_one_display(nusa::ModsConfigured& configured,
 
   const bool blank = request.corrective ? place->display->displayblanked() : request.blank;
   const auto address = static_cast<std::uint8_t>(place->position + 1);
-  if (!devices_.modules().tx_blank_command_wrapper(*port, address, every_module, blank)) {
+  if (!devices_.modules().tx_blank_command_wrapper(*port, address, all_modules, blank)) {
     return fail("No response received for display level blank");
   }
   return confirm_blank_state(*port, *place->display, blank);

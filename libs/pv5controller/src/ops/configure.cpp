@@ -168,7 +168,7 @@ void TransmitOpManager::pv5_send_pending_mod_configuration_all_ports() {
       devices_.reporter().clear_state(nusa::Configure);
     }
   }
-  publish_event(devices_.publisher, topic::app_status, devices_.reporter().get_all_states());
+  publish_app_states(devices_.publisher, devices_.reporter());
 }
 
 }  // namespace pv5controller

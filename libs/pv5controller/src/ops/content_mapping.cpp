@@ -6,16 +6,13 @@
 
 #include <algorithm>
 
+#include "modules/timing.h"
 #include "ops/guarded.h"
 #include "ops/port_list.h"
 #include "ops/settings.h"
 
 namespace pv5controller {
 namespace {
-
-using namespace std::chrono_literals;
-
-constexpr auto settle_time = 100ms;
 
 /// Matches the requests for a display. One without a UUID cannot be told from any other.
 auto is_for(const nusa::Display& display) {

@@ -50,12 +50,12 @@ R3700Manager& Devices::modules() const { return required(r3700_manager, "the mod
 
 void Devices::enter_state(nusa::AppState state) const {
   reporter().set_state(state);
-  publish_event(publisher, topic::app_status, reporter().get_all_states());
+  publish_app_states(publisher, reporter());
 }
 
 void Devices::leave_state(nusa::AppState state) const {
   reporter().clear_state(state);
-  publish_event(publisher, topic::app_status, reporter().get_all_states());
+  publish_app_states(publisher, reporter());
 }
 
 int Devices::try_select_network(comm_option& port, std::size_t network) const {

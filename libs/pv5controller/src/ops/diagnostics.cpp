@@ -9,7 +9,8 @@
 #include <pylon/exceptions.h>
 #include <tansy/text.h>
 
-#include "ops/addresses.h"
+#include "modules/addresses.h"
+#include "modules/timing.h"
 #include "ops/port_list.h"
 #include "ops/settings.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto mode_change_time = 100ms;
 constexpr std::uint8_t no_pattern = 0;
 
 struct LoopbackTest {
@@ -37,9 +37,9 @@ void show_on_display(R3700Manager& modules, comm_option& port, std::uint8_t addr
                      std::uint8_t pattern) {
   using enum marrowby::MTRX_Display_Mode;
   modules.pv5_set_grandparent_passthrough(port, true);
-  modules.pv5_send_display_mode(port, address, every_module, pattern == no_pattern ? normal : test);
-  modules.idle_for(mode_change_time);
-  if (pattern != no_pattern) modules.pv5_send_test_pattern(port, address, every_module, pattern);
+  modules.pv5_send_display_mode(port, address, all_modules, pattern == no_pattern ? normal : test);
+  modules.idle_for(settle_time);
+  if (pattern != no_pattern) modules.pv5_send_test_pattern(port, address, all_modules, pattern);
   modules.pv5_set_grandparent_passthrough(port, false);
 }
 

@@ -6,6 +6,7 @@
 #include <pv5controller/tree/sign_tree.h>
 #include <tansy/text.h>
 
+#include "modules/timing.h"
 #include "ops/settings.h"
 
 namespace pv5controller {
@@ -16,7 +17,6 @@ using marrowby::MTRX_Display_Mode;
 using nusa::pv5_log;
 using tansy::TraceLevel;
 
-constexpr auto settle_time = 100ms;
 constexpr auto passthrough_time = 250ms;
 constexpr std::uint8_t configuration_pattern = 9;
 constexpr int module_refused = 15;

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-#include "ops/addresses.h"
+#include "modules/addresses.h"
+#include "modules/timing.h"
 
 namespace pv5controller {
 namespace {
@@ -17,13 +18,12 @@ namespace {
 using namespace std::chrono_literals;
 using tansy::TraceLevel;
 
-constexpr auto step_pause = 100ms;
+constexpr auto cancel_check_interval = 100ms;
 constexpr auto pause_before_file = 10s;
 constexpr auto pause_after_file = 7s;
 constexpr auto pause_between_recoveries = 1s;
 constexpr int recoveries_after_cancel = 3;
 
-constexpr std::uint16_t first_module = 1;
 constexpr std::uint8_t upload_pattern = 2;
 
 constexpr std::size_t longest_raw_record = 1023;
@@ -77,16 +77,16 @@ class Transfer {
   void prepare_network() {
     log(TraceLevel::info, "Preparing PV5 System...");
     modules_.pv5_identify_network(port_);
-    modules_.idle_for(step_pause);
-    modules_.pv5_set_passthrough(port_, every_display, every_module, true, true);
-    modules_.idle_for(step_pause);
-    modules_.pv5_send_test_pattern(port_, every_display, every_module, upload_pattern);
-    modules_.idle_for(step_pause);
-    modules_.pv5_send_display_mode(port_, every_display, every_module,
+    modules_.idle_for(settle_time);
+    modules_.pv5_set_passthrough(port_, every_display, all_modules, true, true);
+    modules_.idle_for(settle_time);
+    modules_.pv5_send_test_pattern(port_, every_display, all_modules, upload_pattern);
+    modules_.idle_for(settle_time);
+    modules_.pv5_send_display_mode(port_, every_display, all_modules,
                                    marrowby::MTRX_Display_Mode::test);
-    modules_.idle_for(step_pause);
-    modules_.pv5_set_passthrough_w_option(port_, every_display, every_module, 1, true, true);
-    modules_.idle_for(step_pause);
+    modules_.idle_for(settle_time);
+    modules_.pv5_set_passthrough_w_option(port_, every_display, all_modules, 1, true, true);
+    modules_.idle_for(settle_time);
   }
 
   bool start_bootloader() {
@@ -103,16 +103,16 @@ class Transfer {
     }
     log(TraceLevel::error, "Switching to legacy mode.");
     modules_.pv5_set_passthrough(port_, every_display, first_module, true, false);
-    modules_.pv5_send_bootload_command(port_, every_display, every_module, header, true, true);
+    modules_.pv5_send_bootload_command(port_, every_display, all_modules, header, true, true);
     return true;
   }
 
   /// False on a cancel.
   bool wait_for_bootloader() {
     log(TraceLevel::info, breather);
-    for (auto waited = 0ms; waited < pause_before_file; waited += step_pause) {
+    for (auto waited = 0ms; waited < pause_before_file; waited += cancel_check_interval) {
       if (cancel_.cancelled()) return false;
-      sleep_for(step_pause);
+      sleep_for(cancel_check_interval);
     }
     return true;
   }

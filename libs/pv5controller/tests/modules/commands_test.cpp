@@ -6,9 +6,9 @@ namespace {
 using Commands = WiredChain;
 using Bootloader = sim::ModuleChain::Bootloader;
 
-constexpr std::uint8_t passthrough = 48;
-constexpr std::uint8_t wrapper = 230;
-constexpr std::uint8_t wrapper_status = 231;
+using command::passthrough;
+using command::wrapper;
+using command::wrapper_status;
 
 TEST_F(Commands, IdentifyGivesTheNetworkASecondChance) {
   chain.inject({.kind = FaultKind::silence, .count = 1});

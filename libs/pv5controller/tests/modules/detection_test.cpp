@@ -3,8 +3,7 @@
 namespace pv5controller::test {
 namespace {
 
-constexpr std::uint8_t addressing_status = 68;
-constexpr std::uint8_t get_configuration = 225;
+using command::addressing_status;
 
 class Detection : public WiredChain {
  protected:
@@ -82,9 +81,9 @@ TEST_F(Detection, SavesTheFirstDisplaysSettingsButNoUnknownFormat) {
 }
 
 TEST_F(Detection, ListsTheModulesThatCannotBeRead) {
-  chain.inject({.kind = FaultKind::silence, .command = get_configuration, .address = 1});
+  chain.inject({.kind = FaultKind::silence, .command = command::get_config, .address = 1});
   chain.inject(
-      {.kind = FaultKind::short_payload, .command = get_configuration, .address = 3, .count = 2});
+      {.kind = FaultKind::short_payload, .command = command::get_config, .address = 3, .count = 2});
   chain.change_module(5, [](sim::Module& module) { module.hardware_id = 0x77; });
 
   EXPECT_EQ(detect(port), 1);

@@ -8,6 +8,7 @@
 #include <sim/module_chain.h>
 #include <tansy/text.h>
 #include <test_support/manager_rig.h>
+#include <test_support/module_commands.h>
 #include <test_support/resource_server.h>
 #include <test_support/simulated_port.h>
 

@@ -10,11 +10,11 @@
 namespace pv5controller::test {
 namespace {
 
-constexpr std::uint8_t passthrough = 48;
-constexpr std::uint8_t direct_prices = 224;
-constexpr std::uint8_t wrapper = 230;
-constexpr std::uint8_t wrapper_status = 231;
-constexpr std::uint8_t broadcast_prices = 254;
+using command::broadcast_prices;
+using command::direct_prices;
+using command::passthrough;
+using command::wrapper;
+using command::wrapper_status;
 
 class PriceUpdate : public WiredChain {
  protected:

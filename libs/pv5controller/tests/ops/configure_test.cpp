@@ -78,6 +78,9 @@ TEST_F(Configuration, EmptyPendingTreeIsReported) {
   EXPECT_EQ(last_report(topic::config_status).code(), 15);
   EXPECT_TRUE(engine->does_port_exist("wired-1"));
   expect_idle();
+  const auto told = publisher->events<nusa::AppStates>(topic::app_status);
+  ASSERT_FALSE(told.empty());
+  EXPECT_THAT(told.back().state(), IsEmpty());
 }
 
 TEST_F(Configuration, NothingIsSentFromAnUnreadableSettingOrAnOverlongList) {

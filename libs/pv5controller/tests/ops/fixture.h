@@ -1,7 +1,9 @@
 #pragma once
 
 #include <gmock/gmock.h>
+#include <sim/legacy_radio.h>
 #include <test_support/engine_rig.h>
+#include <test_support/module_commands.h>
 
 namespace pv5controller::test {
 
@@ -13,21 +15,27 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
 
-/// The module commands that the tests look for.
-namespace command {
-constexpr std::uint8_t set_config = 1;
-constexpr std::uint8_t display_mode = 96;
-constexpr std::uint8_t product_id = 112;
-constexpr std::uint8_t get_config = 225;
-constexpr std::uint8_t dimming = 229;
-constexpr std::uint8_t wrapper = 230;
-}  // namespace command
-
 struct BareSign : testing::Test, EngineRig {
   void expect_idle() {
     EXPECT_FALSE(engine->any_op_set());
     EXPECT_THAT(errors->get_all_states().state(), IsEmpty());
   }
+};
+
+/// A PV3 radio on the USB port, with the drivers behind its first client and one more driver behind
+/// its second.
+struct LegacyRadioSign : BareSign {
+  LegacyRadioSign() {
+    server.set_entry(0, "00A1B2C3D401", drivers);
+    server.set_entry(1, "00A1B2C3D402", second);
+    usb_line.attach(server);
+    install_sign();
+  }
+  // The line outlives the radio.
+  ~LegacyRadioSign() override { usb_line.attach(drivers); }
+
+  sim::DriverNetwork second{1};
+  sim::LegacyRadio server;
 };
 
 struct InstalledSign : BareSign {

@@ -1,5 +1,3 @@
-#include <sim/legacy_radio.h>
-
 #include "fixture.h"
 
 namespace pv5controller::test {
@@ -80,15 +78,9 @@ TEST_F(ModuleStatus, SingleModuleHasFailedUnlessItAnswered) {
   }
 }
 
-using LegacyRadioStatus = BareSign;
+using LegacyRadioStatus = LegacyRadioSign;
 
 TEST_F(LegacyRadioStatus, IsReadFromTheNetworkThatWasAskedFor) {
-  sim::DriverNetwork second(1);
-  sim::LegacyRadio server;
-  server.set_entry(0, "00A1B2C3D401", drivers);
-  server.set_entry(1, "00A1B2C3D402", second);
-  usb_line.attach(server);
-  install_sign();
   for (const auto& [network, failed] : {std::pair(0, false), std::pair(1, true)}) {
     nusa::Module second_driver;
     second_driver.set_linearaddr(2);
@@ -96,7 +88,6 @@ TEST_F(LegacyRadioStatus, IsReadFromTheNetworkThatWasAskedFor) {
     run_one();
     EXPECT_EQ(second_driver.error(), failed) << network;
   }
-  usb_line.attach(drivers);
 }
 
 using SignalStrength = InstalledSign;

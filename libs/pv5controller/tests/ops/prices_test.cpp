@@ -1,5 +1,4 @@
 #include <pylon/exceptions.h>
-#include <sim/legacy_radio.h>
 
 #include "fixture.h"
 
@@ -153,15 +152,9 @@ TEST_F(PriceUpdate, StartUpBroadcastSendsOnlyPricesThatWereRead) {
   EXPECT_EQ(wired.module(1).shown(0), "3.45");
 }
 
-using LegacyRadioPrices = BareSign;
+using LegacyRadioPrices = LegacyRadioSign;
 
 TEST_F(LegacyRadioPrices, NetworkThatTheRadioHasLostRaisesTheMismatch) {
-  sim::DriverNetwork second(1);
-  sim::LegacyRadio server;
-  server.set_entry(0, "00A1B2C3D401", drivers);
-  server.set_entry(1, "00A1B2C3D402", second);
-  usb_line.attach(server);
-  install_sign();
   store_prices({"3.459"});
   run_one();
   EXPECT_EQ(last_report(topic::price_change_status).code(), 0);
@@ -173,7 +166,6 @@ TEST_F(LegacyRadioPrices, NetworkThatTheRadioHasLostRaisesTheMismatch) {
   EXPECT_EQ(last_report(topic::price_change_status).code(), 0x80);
   EXPECT_TRUE(engine->network_mismatch);
   EXPECT_EQ(second.driver(1).shown(), "3.559");
-  usb_line.attach(drivers);
 }
 
 }  // namespace

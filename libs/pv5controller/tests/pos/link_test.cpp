@@ -63,7 +63,7 @@ TEST_F(PosLink, ChangeOfTypeDropsWhatTheOldProtocolLeft) {
   select(pos_type::gsite);
   send(price_frame(1, "3.459") + price_frame(2, "3.459"));
   // The first packet is acknowledged and then waits, with the second frame unread behind it.
-  ASSERT_TRUE(wait_until([this] { return !pos.take_heard().empty(); }));
+  ASSERT_TRUE(eventually([this] { return !pos.take_heard().empty(); }));
   select(pos_type::sapphire);
   send(price_frame(3, "2.229"));
   ASSERT_TRUE(gets_price(2, "2.229"));
@@ -78,7 +78,7 @@ TEST_F(PosLink, AtAStopEveryAcknowledgedPriceEndsItsBatchAtOnce) {
   ASSERT_TRUE(gets_price(0, "3.459"));
   std::ignore = pos.take_heard();
   send(price_frame(2, "2.229") + price_frame(3, "4.449"));
-  ASSERT_TRUE(wait_until([this] { return !pos.take_heard().empty(); }));
+  ASSERT_TRUE(eventually([this] { return !pos.take_heard().empty(); }));
   request_stop();
   monitor = {};
 
@@ -162,7 +162,7 @@ TEST_P(DeadPort, MonitorEndsWithTheProgram) {
   if (GetParam()) link.port.set_fd(-1);
   cable.line.unplug();
   start_monitor();
-  ASSERT_TRUE(wait_until([this] { return clock.pauses > 0; }));
+  ASSERT_TRUE(eventually([this] { return clock.pauses > 0; }));
   request_stop();
   monitor.join();
 }

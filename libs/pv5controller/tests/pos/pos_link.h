@@ -10,6 +10,7 @@
 #include <pv5controller/sign_state.h>
 #include <schema/Nusa.pb.h>
 #include <sim/point_of_sale.h>
+#include <test_support/eventually.h>
 #include <test_support/recording_publisher.h>
 #include <test_support/simulated_port.h>
 
@@ -20,6 +21,7 @@
 namespace pv5controller::test {
 
 using namespace std::chrono_literals;
+using test_support::eventually;
 
 inline const std::string ack = "\x06";
 inline const std::string nak = "\x15";
@@ -111,18 +113,9 @@ class PosLink : public testing::Test {
 
   bool tick() { return link.NewPOSPricesReady(ops, prices.data(), display_prices.data(), dimming); }
 
-  [[nodiscard]] static bool wait_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
-  /// The same with the front panel at work.
+  /// Waits with the front panel at work.
   [[nodiscard]] bool run_until(const std::function<bool()>& done) {
-    return wait_until([&] {
+    return eventually([&] {
       if (done()) return true;
       tick();
       return false;

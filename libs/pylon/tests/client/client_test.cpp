@@ -91,11 +91,7 @@ TEST_F(ClientTest, RecoversAfterItCouldNotMakeASocket) {
   hoard.clear();
 
   const ScriptedPeer peer(endpoint, echo_path);
-  const auto deadline = std::chrono::steady_clock::now() + patient.to_chrono();
-  while (client->get("/x", nullptr, patient)->bad()) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    std::this_thread::sleep_for(brief.to_chrono());
-  }
+  EXPECT_TRUE(eventually([&] { return client->get("/x", nullptr, patient)->good(); }));
 }
 
 TEST_F(ClientTest, ThreadsThatShareItGetTheirOwnAnswers) {

@@ -8,6 +8,7 @@
 #include <pylon/subsystem.h>
 #include <tansy/dictionary.h>
 #include <tansy/provider.h>
+#include <test_support/eventually.h>
 #include <test_support/log_capture.h>
 #include <test_support/temp_directory.h>
 
@@ -19,6 +20,7 @@
 
 namespace pylon {
 
+using test_support::eventually;
 using test_support::LogCapture;
 using test_support::TempDirectory;
 using ::testing::ElementsAre;

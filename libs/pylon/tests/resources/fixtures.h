@@ -39,6 +39,13 @@ inline std::string json_of(const google::protobuf::Message& value) {
   return to_json(value, tansy::TraceLevel::error);
 }
 
+/// What a request with that Accept header is to be answered with.
+struct Negotiated {
+  std::string accept;
+  Format format;
+  std::string text;
+};
+
 inline void put_file(const std::filesystem::path& path, std::string_view content) {
   std::filesystem::create_directories(path.parent_path());
   tansy::powersafe_write(path, content);

@@ -36,11 +36,7 @@ class ProtoRouteTest : public Served {
 };
 
 TEST_F(ProtoRouteTest, GetAnswersInTheFirstFormatThatItKnows) {
-  const struct {
-    std::string accept;
-    Format format;
-    std::string text;
-  } cases[] = {
+  const Negotiated cases[] = {
       {"application/xml", Json, json_of(dimming(10))},
       {"application/json, text/plain", Json, json_of(dimming(10))},
       {"application/xml, application/octet-stream", Proto, "\x10\x0a"},

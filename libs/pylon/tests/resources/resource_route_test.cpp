@@ -35,11 +35,7 @@ class ResourceRouteTest : public Served {
 };
 
 TEST_F(ResourceRouteTest, EachFormatHasItsOwnTextLengthAndTag) {
-  const struct {
-    std::string accept;
-    Format format;
-    std::string text;
-  } cases[] = {
+  const Negotiated cases[] = {
       {"application/xml", Json, json_of(dimming(10))},
       {"*/*", Json, json_of(dimming(10))},
       {"application/xml, application/x-protobuf", Proto, "\x10\x0a"},

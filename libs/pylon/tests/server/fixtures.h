@@ -47,15 +47,6 @@ inline ScriptedRoute::Handler say(const std::string& text) {
   return [text](Context& context) { context.reply.set_reply_text(text); };
 }
 
-[[nodiscard]] inline bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + patient.to_chrono();
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
 inline void send_frames(zmq::socket_t& socket, const std::vector<std::string>& frames) {
   for (const auto& frame : frames) {
     socket.send(zmq::buffer(frame),

@@ -9,6 +9,7 @@
 #include <sim/point_of_sale.h>
 #include <station/events.h>
 #include <station/process.h>
+#include <test_support/eventually.h>
 
 #include <chrono>
 #include <functional>
@@ -16,9 +17,13 @@
 
 namespace station {
 
-/// Polls the condition until it holds; false when the time is up.
-[[nodiscard]] bool eventually(const std::function<bool()>& condition,
-                              std::chrono::milliseconds patience = std::chrono::seconds(100));
+/// Polls the condition until it holds; false when the time is up. A look may ask the controller,
+/// so the looks grow as rare as one in 50 ms.
+[[nodiscard]] inline bool eventually(
+    const std::function<bool()>& condition,
+    std::chrono::milliseconds patience = std::chrono::seconds(100)) {
+  return test_support::eventually(condition, patience, std::chrono::milliseconds(50));
+}
 
 /// The delivered controller program at a simulated filling station: three displays on the first
 /// RS-485 port, a G-Site POS and the service button. It must run in the sandbox.

@@ -6,6 +6,7 @@
 namespace pv5controller {
 
 constexpr std::uint8_t every_display = 0;
-constexpr std::uint16_t every_module = 0;
+constexpr std::uint16_t all_modules = 0;
+constexpr std::uint16_t first_module = 1;
 
 }  // namespace pv5controller
