@@ -121,14 +121,7 @@ void R3700Manager::fill_conversion_table(const nusa::Display& display, int netwo
 }
 
 void R3700Manager::fill_network_pv3_conversion_table(int network, const comm_option& port) {
-  for (const auto& node : read_stored_tree(false).value_or(NodeList{})) {
-    if (!node.has_server() || !describes(node, port)) continue;
-    const auto* client = node_at(children_of(node), network);
-    if (!client) continue;
-    for (const auto& child : client->client().children()) {
-      fill_conversion_table(child.display(), network, port);
-    }
-  }
+  if (const auto tree = read_stored_tree(false)) fill_conversion_tables(*tree, network, port);
 }
 
 // The price lines are kept by the addresses of the address table, which detection has just built
@@ -140,7 +133,12 @@ void R3700Manager::refill_conversion_table(int network, const comm_option& port)
     const auto lock = lock_sign_state();
     conversion_tables_.erase({port.get_port_num(), network});
   }
-  for (const auto& node : *tree) {
+  fill_conversion_tables(*tree, network, port);
+}
+
+void R3700Manager::fill_conversion_tables(const NodeList& tree, int network,
+                                          const comm_option& port) {
+  for (const auto& node : tree) {
     const auto* displays = network_displays(node, network);
     if (!displays || !leads_to_pv3(node) || !describes(node, port)) continue;
     for (const auto& child : *displays) fill_conversion_table(child.display(), network, port);

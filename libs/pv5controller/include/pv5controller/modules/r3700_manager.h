@@ -431,6 +431,7 @@ class R3700Manager : public ITransmissionManager {
   void show_problem(std::string_view text);
   void forget_drivers(int network);
   void refill_conversion_table(int network, const comm_option& port);
+  void fill_conversion_tables(const NodeList& tree, int network, const comm_option& port);
 
   // The caller of these holds the legacy exchange lock.
   void EnqueueSolviTx(const R3700TxStruct& frame, comm_option& port);
