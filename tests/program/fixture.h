@@ -51,8 +51,17 @@ struct Program : testing::Test, Station {
   }
 
   testing::AssertionResult comes_to_show(const std::vector<std::string>& prices) const {
-    if (eventually([&] { return sign.all_shown() == prices; })) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "shows " << testing::PrintToString(sign.all_shown());
+    return comes_to_show(sign, prices);
+  }
+
+  /// The same for another device on the line, such as a network of drivers.
+  template <typename Device>
+  static testing::AssertionResult comes_to_show(const Device& device,
+                                                const std::vector<std::string>& prices) {
+    if (eventually([&] { return device.all_shown() == prices; })) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "shows " << testing::PrintToString(device.all_shown());
   }
 
   bool comes_to_publish(std::string_view text) const {

@@ -187,13 +187,6 @@ struct EarlierDrivers : Program {
     return tree;
   }
 
-  testing::AssertionResult drivers_come_to_show(const std::vector<std::string>& prices) const {
-    if (eventually([&] { return drivers.all_shown() == prices; })) {
-      return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "shows " << testing::PrintToString(drivers.all_shown());
-  }
-
   sim::DriverNetwork drivers{2};
 };
 
@@ -209,7 +202,7 @@ TEST_F(EarlierDrivers, DetectedUnderAStoredTreeShowTheLinesThatItMaps) {
   wait_until_ready();
   put_price(1, "3.459");
   put_price(2, "4.199");
-  EXPECT_TRUE(drivers_come_to_show({"3.459", "4.199"}));
+  EXPECT_TRUE(comes_to_show(drivers, {"3.459", "4.199"}));
 }
 
 }  // namespace
