@@ -83,6 +83,18 @@ TEST_F(Program, AnswersTheWebServerWhileAnotherPeerHoldsHalfARecordHeader) {
   EXPECT_THAT(get_http_root(3s), HasSubstr("Status: 200 OK\n\n{\"service\":\"pv5\""));
 }
 
+TEST_F(Program, SystemLogThatReadsNothingHoldsUpNeitherTheStartNorTheStop) {
+  const tansy::UniqueFd system_log(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  const auto address = address_of(tansy::paths::system_log_socket);
+  ASSERT_EQ(bind(system_log.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  options = {"--log-level=debug"};
+  environment = {"QUVLOG=Debug"};
+  start();
+  EXPECT_TRUE(client->get("/ping", nullptr, patience())->good());
+  EXPECT_EQ(stop(5s), 0);
+  EXPECT_THAT(output(), HasSubstr("System log is full"));
+}
+
 TEST_F(Program, DamagedFilesAreMovedAside) {
   fs::create_directories(tansy::paths::state_dir);
   tansy::powersafe_write(state_file("dimming"), R"({"mode":"A","min":5,"max":4})");
