@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <sys/un.h>
 
 #include "fixture.h"
 
@@ -6,6 +7,46 @@ namespace station::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::literals;
+
+sockaddr_un address_of(std::string_view path) {
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  return address;
+}
+
+tansy::UniqueFd connect_to_http_side() {
+  tansy::UniqueFd peer(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const auto address = address_of(tansy::paths::controller_fcgi_socket);
+  EXPECT_EQ(connect(peer.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return peer;
+}
+
+std::string fcgi_record(char type, const std::string& content) {
+  return std::string{1, type, 0, 1, 0, char(content.size()), 0, 0} + content;
+}
+
+std::string fcgi_pair(const std::string& name, const std::string& value) {
+  return std::string{char(name.size()), char(value.size())} + name + value;
+}
+
+/// What the web server's GET of the HTTP root brings within the deadline.
+std::string get_http_root(std::chrono::seconds deadline) {
+  const auto peer = connect_to_http_side();
+  const timeval patience{deadline.count(), 0};
+  setsockopt(peer.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  const auto request =
+      fcgi_record(1, "\0\1\0\0\0\0\0\0"s) +
+      fcgi_record(4, fcgi_pair("DOCUMENT_URI", "/") + fcgi_pair("REQUEST_METHOD", "GET")) +
+      fcgi_record(4, "") + fcgi_record(5, "");
+  send(peer.get(), request.data(), request.size(), MSG_NOSIGNAL);
+  std::string reply;
+  std::array<char, 4096> buffer;
+  for (ssize_t size; (size = recv(peer.get(), buffer.data(), buffer.size(), 0)) > 0;) {
+    reply.append(buffer.data(), static_cast<std::size_t>(size));
+  }
+  return reply;
+}
 
 TEST_F(Program, StartsOnABareMachineAndRefusesASecondInstance) {
   for (const auto* path : {tansy::paths::gpio_device, tansy::paths::pos_port,
@@ -33,6 +74,25 @@ TEST_F(Program, StopsWithAMenuOpen) {
   wait_until_ready();
   controller->type("m");
   EXPECT_TRUE(comes_to_print("MENU"));
+}
+
+TEST_F(Program, AnswersTheWebServerWhileAnotherPeerHoldsHalfARecordHeader) {
+  start();
+  const auto stalled = connect_to_http_side();
+  ASSERT_EQ(send(stalled.get(), "\1\1\0\1", 4, MSG_NOSIGNAL), 4);
+  EXPECT_THAT(get_http_root(3s), HasSubstr("Status: 200 OK\n\n{\"service\":\"pv5\""));
+}
+
+TEST_F(Program, SystemLogThatReadsNothingHoldsUpNeitherTheStartNorTheStop) {
+  const tansy::UniqueFd system_log(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  const auto address = address_of(tansy::paths::system_log_socket);
+  ASSERT_EQ(bind(system_log.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  options = {"--log-level=debug"};
+  environment = {"QUVLOG=Debug"};
+  start();
+  EXPECT_TRUE(client->get("/ping", nullptr, patience())->good());
+  EXPECT_EQ(stop(5s), 0);
+  EXPECT_THAT(output(), HasSubstr("System log is full"));
 }
 
 TEST_F(Program, DamagedFilesAreMovedAside) {

@@ -9,6 +9,11 @@ namespace {
 
 constexpr int not_modified = 304;
 
+// Each chain serves one connection at a time, and a peer that stalls keeps its chain until the
+// time-out. Eight leave the web server chains for its parallel requests while a few peers stall;
+// a chain that waits costs no more than its coroutine.
+constexpr int accept_chains = 8;
+
 void send_error(HttpContext& context, const FcgiException& error) {
   // A response that is under way can only be cut short, which the service does and logs.
   if (context.areHeadersFinished()) throw error;
@@ -35,7 +40,8 @@ void answer(const HttpRequestHandler& handler, HttpContext& context) {
 
 HttpServer::HttpServer(const std::string& socket_path, HttpRequestHandler handler)
     : context_(std::make_unique<boost::asio::io_context>()), service_(*context_, socket_path) {
-  service_.asyncAccept(std::bind_front(answer, std::move(handler)));
+  const auto answer_with_errors = std::bind_front(answer, std::move(handler));
+  for (int chain = 0; chain < accept_chains; ++chain) service_.asyncAccept(answer_with_errors);
   thread_ = tansy::start_thread("http", [this] { context_->run(); });
 }
 

@@ -3,9 +3,12 @@
 #include <pylon/client.h>
 #include <pylon/defaults.h>
 #include <pylon/message_factory.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <tansy/files.h>
 #include <tansy/log.h>
 #include <tansy/paths.h>
+#include <tansy/unique_fd.h>
 #include <tansy/uri.h>
 
 #include <csignal>
@@ -56,9 +59,21 @@ std::string output_of(const std::string& command) {
   return tansy::slurp_file("/tmp/output");
 }
 
+/// Fails when no answer comes within 3 s.
 std::string http_get(const std::string& path) {
-  return output_of("bash -c 'exec 3<>/dev/tcp/127.0.0.1/8080; printf \"GET " + path +
+  return output_of("timeout 3 bash -c 'exec 3<>/dev/tcp/127.0.0.1/8080; printf \"GET " + path +
                    " HTTP/1.0\\r\\n\\r\\n\" >&3; cat <&3'");
+}
+
+/// A FastCGI peer that sends part of a record header and then waits.
+tansy::UniqueFd stalled_peer() {
+  tansy::UniqueFd peer(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  std::string_view(tansy::paths::controller_fcgi_socket)
+      .copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(connect(peer.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(send(peer.get(), "\1\1\0\1\0", 5, MSG_NOSIGNAL), 5);
+  return peer;
 }
 
 TEST(Bootstrap, ReadsTheCommandLine) {
@@ -91,6 +106,9 @@ TEST_F(App, AnswersThroughARealWebServer) {
     })");
   app.startup = [] {
     output_of("nginx -e /tmp/nginx.log -c /tmp/nginx.conf");
+    // Each holds a connection until its time-out, a minute away.
+    std::vector<tansy::UniqueFd> stalled_peers;
+    for (int peer = 0; peer < 4; ++peer) stalled_peers.push_back(stalled_peer());
     for (const auto* root : {"/", "/demo/1.0", "/demo/1.0/"}) {
       EXPECT_THAT(http_get(root), AllOf(HasSubstr("200 OK"), HasSubstr("application/json"),
                                         HasSubstr(R"({"service":"demo","version":")")));

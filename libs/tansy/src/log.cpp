@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
+
+#include "system_log.h"
 
 namespace tansy {
 namespace {
@@ -25,7 +28,7 @@ struct Logger {
   std::mutex mutex;
   bool initialized = false;
   bool to_console = true;
-  bool to_system_log = false;
+  std::optional<SystemLog> system_log;
   TraceLevel system_log_level = TraceLevel::info;
   std::size_t history_size = default_history_size;
   std::deque<LogItem> history;
@@ -46,29 +49,40 @@ TraceLevel system_log_filter() {
   return TraceLevel::info;
 }
 
-int system_log_priority(TraceLevel level) {
-  if (level == TraceLevel::error) return LOG_ERR;
-  if (level == TraceLevel::warning) return LOG_WARNING;
-  return level == TraceLevel::info ? LOG_INFO : LOG_DEBUG;
-}
-
 void write_to_console(const LogItem& item) {
   const auto line = cat(to_iso8601(item.time), ' ', item.level, ": ", item.text, '\n');
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void write(TraceLevel level, SourceLine source, std::string text) {
-  LogItem item{level, std::move(text), source, std::this_thread::get_id(),
-               std::chrono::system_clock::now()};
-  auto& self = logger();
-  std::lock_guard lock(self.mutex);
+LogItem make_item(TraceLevel level, SourceLine source, std::string text) {
+  return {level, std::move(text), source, std::this_thread::get_id(),
+          std::chrono::system_clock::now()};
+}
+
+/// Every output but the system log.
+void keep(Logger& self, LogItem item) {
   if (self.to_console) write_to_console(item);
-  if (self.to_system_log && level >= self.system_log_level) {
-    syslog(system_log_priority(level), "%s", item.text.c_str());
-  }
   for (const auto* sink : self.sinks) (*sink)(item);
   self.history.push_back(std::move(item));
   while (self.history.size() > self.history_size) self.history.pop_front();
+}
+
+/// The other outputs hear when the system log begins to drop lines; it hears the count later.
+void send_to_system_log(Logger& self, const LogItem& item) {
+  if (!self.system_log || item.level < self.system_log_level) return;
+  const bool was_full = self.system_log->full();
+  if (self.system_log->send(item.level, item.text) == SystemLog::Outcome::dropped && !was_full) {
+    keep(self, make_item(TraceLevel::warning, here(),
+                         "System log is full: its lines are dropped until it reads again"));
+  }
+}
+
+void write(TraceLevel level, SourceLine source, std::string text) {
+  auto item = make_item(level, source, std::move(text));
+  auto& self = logger();
+  std::lock_guard lock(self.mutex);
+  send_to_system_log(self, item);
+  keep(self, std::move(item));
 }
 
 }  // namespace
@@ -79,8 +93,7 @@ void init_logging(LogFacility facility, std::size_t history_size) {
   if (std::exchange(self.initialized, true)) return;
   if (history_size > 0) self.history_size = history_size;
   if (facility == LogFacility::none) return;
-  openlog(nullptr, LOG_PID, facility == LogFacility::daemon ? LOG_DAEMON : LOG_USER);
-  self.to_system_log = true;
+  self.system_log.emplace(facility == LogFacility::daemon ? LOG_DAEMON : LOG_USER);
   self.system_log_level = system_log_filter();
   // A service's standard error ends in the journal too, where each line would then stand twice.
   self.to_console = facility != LogFacility::daemon || !std::getenv("JOURNAL_STREAM");

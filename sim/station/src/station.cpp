@@ -54,10 +54,12 @@ Station::Station(std::string output_file) : output_file_(std::move(output_file))
 }
 
 std::unique_ptr<Process> Station::launch() const {
-  return std::make_unique<Process>(
-      tansy::split(CONTROLLER_COMMAND, " "),
-      std::vector<std::string>{"LD_PRELOAD=" SERIAL_SEAM, "ASAN_OPTIONS=verify_asan_link_order=0"},
-      output_file_);
+  auto command = tansy::split(CONTROLLER_COMMAND, " ");
+  command.insert(command.end(), options.begin(), options.end());
+  std::vector<std::string> variables{"LD_PRELOAD=" SERIAL_SEAM,
+                                     "ASAN_OPTIONS=verify_asan_link_order=0"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  return std::make_unique<Process>(command, variables, output_file_);
 }
 
 void Station::await(const char* what, const std::function<bool()>& condition) {
@@ -89,9 +91,9 @@ void Station::wait_until_ready() {
   await("become ready", [&] { return get<nusa::AppStates>("/app_state").state().empty(); });
 }
 
-int Station::stop() {
+int Station::stop(std::chrono::milliseconds patience) {
   controller->signal(SIGTERM);
-  if (!eventually([&] { return controller->exit_status().has_value(); })) {
+  if (!eventually([&] { return controller->exit_status().has_value(); }, patience)) {
     throw std::runtime_error("the controller did not stop");
   }
   return *controller->exit_status();

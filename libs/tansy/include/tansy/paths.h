@@ -20,6 +20,7 @@ inline constexpr char pos_port[] = "/dev/posport";
 inline constexpr char rs485_port_a[] = "/dev/rs485porta";
 inline constexpr char rs485_port_b[] = "/dev/rs485portb";
 inline constexpr char usb_port_prefix[] = "/dev/ttyUSB";
+inline constexpr char system_log_socket[] = "/dev/log";
 
 inline constexpr char config_base_dir[] = "/etc/nusa/config";
 inline constexpr char state_base_dir[] = "/var/lib/nusa";

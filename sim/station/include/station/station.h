@@ -43,7 +43,7 @@ class Station {
   void wait_until_ready();
 
   /// Asks the controller to stop and returns its exit status.
-  int stop();
+  int stop(std::chrono::milliseconds patience = std::chrono::seconds(100));
 
   /// Detects and configures the displays as an installer does in the web interface. On each network
   /// display n then shows price line n. Its uuid is "<port>-<n>", as "485A-1".
@@ -70,6 +70,9 @@ class Station {
   sim::PointOfSale pos{sim::PosProtocol::gsite};
   sim::Line sign_line{sign};
   sim::Line pos_line{pos};
+
+  /// Given to the controller at its next start, beside what it always gets.
+  std::vector<std::string> options, environment;
 
   pylon::ZmqSubsystem messaging{nullptr};
   std::shared_ptr<Events> events = std::make_shared<Events>();
