@@ -56,7 +56,7 @@ Station::Station(std::string output_file) : output_file_(std::move(output_file))
 std::unique_ptr<Process> Station::launch() const {
   return std::make_unique<Process>(
       tansy::split(CONTROLLER_COMMAND, " "),
-      std::vector<std::string>{"LD_PRELOAD=" SERIAL_SEAM, "ASAN_OPTIONS=verify_asan_link_order=0"},
+      std::vector<std::string>{"LD_PRELOAD=" SEAMS, "ASAN_OPTIONS=verify_asan_link_order=0"},
       output_file_);
 }
 
