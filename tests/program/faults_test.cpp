@@ -1,3 +1,4 @@
+#include <sim/storage_seam.h>
 #include <support/strprintf.h>
 
 #include <csignal>
@@ -56,6 +57,22 @@ TEST_F(Program, KilledJustAfterAChangeOfPosTypeItKeepsTheType) {
   start();
   wait_until_ready();
   EXPECT_EQ(get<nusa::POS>("/pos").price_mode(), 5);
+}
+
+TEST_F(Program, APosTypeThatCannotBeStoredIsNotTakenUpAtTheNextStart) {
+  constexpr std::size_t image_pos_type = 10;
+  start();
+  wait_until_ready();
+  const int stored = get<nusa::POS>("/pos").price_mode();
+  sim::storage_seam::set_fault(sim::storage_seam::Step::rename, "pos");
+  EXPECT_EQ(put_json("/pos", R"({"price_mode":5})"), 500);
+  EXPECT_EQ(get<nusa::POS>("/pos").price_mode(), stored);
+  EXPECT_EQ(tansy::slurp_file(state_file("eeprom.bin")).at(image_pos_type), stored);
+
+  sim::storage_seam::clear_faults();
+  restart();
+  wait_until_ready();
+  EXPECT_EQ(get<nusa::POS>("/pos").price_mode(), stored);
 }
 
 TEST_F(Program, KilledDuringWritesItKeepsEveryAcknowledgedChange) {

@@ -1,4 +1,5 @@
 #include <sim/driver_network.h>
+#include <sim/storage_seam.h>
 
 #include "fixture.h"
 
@@ -6,6 +7,9 @@ namespace station::test {
 namespace {
 
 using namespace std::chrono_literals;
+using sim::storage_seam::clear_faults;
+using sim::storage_seam::set_fault;
+using sim::storage_seam::Step;
 
 struct Prices : Program {
   void SetUp() override {
@@ -94,6 +98,39 @@ TEST_F(Prices, AChangeThatCannotBeStoredReachesNeitherTheSignNorTheNextChange) {
   }
   put_price(2, "1.239");
   EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
+}
+
+TEST_F(Prices, AChangeWhoseRenameFailsEndsOnTheStoredPricesEverywhere) {
+  put_price(1, "3.109");
+  ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
+
+  set_fault(Step::rename, "pv5_products");
+  set_fault(Step::rename, "format");
+  auto table = get<nusa::PV5Products>("/pv5_products");
+  table.mutable_products(0)->set_price("4.209");
+  table.mutable_products(0)->set_display_price("4.209");
+  EXPECT_EQ(client->put_from("/pv5_products", table, nullptr, patience())->status(), 500);
+  EXPECT_EQ(put_json("/format", R"({"tenths":"none"})"), 500);
+  let_due_prices_go_out();
+  EXPECT_EQ(sign.all_shown(), (std::vector<std::string>{"3.10", "8.88", "8.88"}));
+  EXPECT_EQ(stored_price(1), "3.109");
+  EXPECT_EQ(get<nusa::Format>("/format").tenths(), "9/10");
+
+  // Under "none" the sign would read 12.39.
+  clear_faults();
+  put_price(2, "1.239");
+  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
+}
+
+TEST_F(Prices, AChangeWhoseFolderCannotBeSyncedIsTakenAndTheFailureLogged) {
+  set_fault(Step::directory_sync, "pv5_products");
+  put_price(1, "3.109");
+  EXPECT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
+  EXPECT_TRUE(comes_to_print("Error writing: /var/lib/nusa/pv5/pv5_products; Input/output error"));
+
+  clear_faults();
+  restart();
+  EXPECT_EQ(stored_price(1), "3.109");
 }
 
 TEST_F(Prices, TablesWithPricesThatTheSignCannotShowAreRefused) {

@@ -1,5 +1,6 @@
 // What a change of a resource sets going. Each runs on the saving thread before the file is
-// written, and refuses the change by throwing.
+// written, and refuses the change by throwing. When the file then cannot be put in place, it runs
+// again from the new value back to the stored one, so it must set the sign from the value alone.
 #pragma once
 
 #include <pv5controller/log/log.h>

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -61,9 +62,24 @@ void copy(std::istream& from, std::ostream& to) {
 
 std::string temporary_of(const std::string& path) { return path + '~'; }
 
+std::string failure_text(std::string_view action, const std::string& path,
+                         const std::exception& error) {
+  return cat("Error ", action, ": ", path, "; ", error.what());
+}
+
 [[noreturn]] void fail_writing(const std::string& path, const std::exception& error) {
   ::unlink(temporary_of(path).c_str());
-  throw std::runtime_error(cat("Error writing: ", path, "; ", error.what()));
+  throw std::runtime_error(failure_text("writing", path, error));
+}
+
+// The change is made by then, so a sync that fails is told apart from a change that did not happen.
+template <typename Sync>
+void sync_directory(std::string_view action, const std::string& path, const Sync& sync) {
+  try {
+    check(sync() == 0);
+  } catch (const std::system_error& error) {
+    throw DirectorySyncError(failure_text(action, path, error));
+  }
 }
 
 }  // namespace
@@ -97,10 +113,10 @@ void FileReplacement::commit() {
   pending_ = false;
   try {
     check(::rename(temporary_of(path_).c_str(), path_.c_str()) == 0);
-    check(::fsync(directory_.get()) == 0);
   } catch (const std::exception& error) {
     fail_writing(path_, error);
   }
+  sync_directory("writing", path_, [&] { return ::fsync(directory_.get()); });
 }
 
 void powersafe_write(const std::string& path, const std::function<void(std::ostream&)>& writer,
@@ -119,7 +135,8 @@ void powersafe_write(const std::string& path, std::string_view content,
 }
 
 void powersafe_remove(const std::string& path) {
-  if (std::filesystem::remove(path)) check(::fsync(open_directory_of(path).get()) == 0);
+  if (!std::filesystem::remove(path)) return;
+  sync_directory("removing", path, [&] { return ::fsync(open_directory_of(path).get()); });
 }
 
 }  // namespace tansy

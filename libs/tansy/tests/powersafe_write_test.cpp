@@ -45,8 +45,14 @@ struct PowersafeWrite : testing::Test {
   void SetUp() override { std::ofstream(path) << "old"; }
 
   void expect_failure(const std::function<void()>& write) {
-    EXPECT_THAT(write, testing::ThrowsMessage<std::runtime_error>(
-                           testing::StartsWith("Error writing: /tmp/file; ")));
+    try {
+      write();
+      ADD_FAILURE() << "did not fail";
+    } catch (const tansy::DirectorySyncError& error) {
+      ADD_FAILURE() << "tells that the new content is in place: " << error.what();
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(), testing::StartsWith("Error writing: /tmp/file; "));
+    }
     EXPECT_EQ(slurp_file(path), "old");
     EXPECT_FALSE(fs::exists(path + '~'));
   }
@@ -60,7 +66,10 @@ TEST_F(PowersafeWrite, SyncsTheWholeFileBeforeTheRenameAndTheDirectoryAfter) {
   EXPECT_THAT(steps, testing::ElementsAre("sync 5 bytes", "rename", "sync directory"));
 
   failing_step = "sync directory";
-  EXPECT_THROW(powersafe_write(path, "newest"), std::runtime_error);
+  EXPECT_THAT([&] { powersafe_write(path, "newest"); },
+              testing::ThrowsMessage<tansy::DirectorySyncError>(
+                  "Error writing: /tmp/file; Input/output error"));
+  EXPECT_EQ(slurp_file(path), "newest");
 }
 
 TEST_F(PowersafeWrite, FailureAtAnyStepLeavesTheOldContent) {
@@ -84,7 +93,9 @@ TEST_F(PowersafeWrite, FailureAtAnyStepLeavesTheOldContent) {
 
 TEST_F(PowersafeWrite, RemovalIsFollowedByASyncOfTheDirectory) {
   failing_step = "sync directory";
-  EXPECT_THROW(tansy::powersafe_remove(path), std::system_error);
+  EXPECT_THAT([&] { tansy::powersafe_remove(path); },
+              testing::ThrowsMessage<tansy::DirectorySyncError>(
+                  "Error removing: /tmp/file; Input/output error"));
   EXPECT_FALSE(fs::exists(path));
   EXPECT_THAT(steps, testing::ElementsAre("sync directory"));
 

@@ -56,8 +56,7 @@ Station::Station(std::string output_file) : output_file_(std::move(output_file))
 std::unique_ptr<Process> Station::launch() const {
   auto command = tansy::split(CONTROLLER_COMMAND, " ");
   command.insert(command.end(), options.begin(), options.end());
-  std::vector<std::string> variables{"LD_PRELOAD=" SERIAL_SEAM,
-                                     "ASAN_OPTIONS=verify_asan_link_order=0"};
+  std::vector<std::string> variables{"LD_PRELOAD=" SEAMS, "ASAN_OPTIONS=verify_asan_link_order=0"};
   variables.insert(variables.end(), environment.begin(), environment.end());
   return std::make_unique<Process>(command, variables, output_file_);
 }

@@ -47,10 +47,9 @@ void MessageResource::save(const Params& params, const AnyMessage* value, SaveMo
   try {
     // The callback sets the sign going, so a write that is going to fail must fail before it.
     const auto put_in_place = stage_value(value);
-    if (mode == SaveMode::Change) report_change(params, value);
-    // Before the write, because one that fails at its final sync has replaced the file already.
+    const auto reported = mode == SaveMode::Change ? report_change(params, value) : std::nullopt;
+    put_in_place_or_take_back(params, put_in_place, value, reported);
     if (mode != SaveMode::Rewrite) clear_etags();
-    put_in_place();
   } catch (const OverloadedException& error) {
     throw MessageException(TooManyRequests, error.what());
   } catch (const std::runtime_error& error) {
@@ -79,13 +78,41 @@ void MessageResource::validate(const Params& params, const AnyMessage& value, Sa
   }
 }
 
-void MessageResource::report_change(const Params& params, const AnyMessage* value) {
-  if (!callbacks_.on_change && !has_behavior(LogChanges)) return;
+std::optional<MessageResource::Value> MessageResource::report_change(const Params& params,
+                                                                     const AnyMessage* value) {
+  if (!callbacks_.on_change && !has_behavior(LogChanges)) return std::nullopt;
   const Value old_value = load(0);
   const bool log_after = has_behavior(LogAfterOnChange);
   if (!log_after) log_changes(params, old_value.get(), value, "incoming changes: \n");
   if (callbacks_.on_change) call_on_change(params, old_value, value);
   if (log_after) log_changes(params, old_value.get(), value, "changes: \n");
+  if (!callbacks_.on_change) return std::nullopt;
+  return old_value;
+}
+
+void MessageResource::put_in_place_or_take_back(const Params& params,
+                                                const std::function<void()>& put_in_place,
+                                                const AnyMessage* value,
+                                                const std::optional<Value>& reported) {
+  try {
+    put_in_place();
+  } catch (...) {
+    // The store still holds the value that the callback was told is replaced.
+    if (reported) take_back(params, value, *reported);
+    throw;
+  }
+}
+
+void MessageResource::take_back(const Params& params, const AnyMessage* value,
+                                const Value& stored) noexcept {
+  try {
+    call_on_change(params, copy_of(value), stored.get());
+  } catch (const std::exception& error) {
+    tansy::log_error(provider(), here(), "cannot take back the change of ", path_text(params), "; ",
+                     error.what());
+  } catch (...) {
+    tansy::log_error(provider(), here(), "cannot take back the change of ", path_text(params));
+  }
 }
 
 void MessageResource::call_on_change(const Params& params, const Value& old_value,

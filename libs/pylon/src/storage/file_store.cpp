@@ -44,8 +44,28 @@ tansy::FileReplacement FileStore::stage(const std::string& text) {
   return {path_.string(), text, is_secret ? std::optional(owner_only) : std::nullopt};
 }
 
+void FileStore::commit(tansy::FileReplacement staged) {
+  try {
+    staged.commit();
+  } catch (const tansy::DirectorySyncError& error) {
+    log_unsynced(error);
+  }
+}
+
 bool FileStore::exists(std::int64_t /*revision*/) const { return std::filesystem::exists(path_); }
 
-void FileStore::erase(PurgePolicy /*policy*/) { tansy::powersafe_remove(path_.string()); }
+void FileStore::erase(PurgePolicy /*policy*/) {
+  try {
+    tansy::powersafe_remove(path_.string());
+  } catch (const tansy::DirectorySyncError& error) {
+    log_unsynced(error);
+  }
+}
+
+// Reading the file gives the change from now on, so refusing it would tell the caller a lie.
+void FileStore::log_unsynced(const tansy::DirectorySyncError& error) const {
+  tansy::log_error(provider_, tansy::here(), "file store; ", error.what(),
+                   "; the change is made but a power loss may undo it");
+}
 
 }  // namespace pylon

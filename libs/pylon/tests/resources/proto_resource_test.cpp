@@ -1,3 +1,4 @@
+#include <sim/storage_seam.h>
 #include <tansy/md5.h>
 #include <tansy/queue.h>
 
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 using nusa::Dimming;
 using tansy::slurp_file;
 using OptionalDimming = std::optional<Dimming>;
+using sim::storage_seam::set_fault;
+using sim::storage_seam::Step;
 
 constexpr auto replace = WritePolicy::CreateOrReplace;
 
@@ -154,6 +157,31 @@ TEST_F(ProtoResourceTest, ChangeThatCannotBeWrittenIsRefusedBeforeTheCallbackHea
   fs::remove_all(dimming_file + "~");
   resource.set(dimming(3));
   EXPECT_THAT(changes_, ElementsAre("10>3"));
+}
+
+TEST_F(ProtoResourceTest, ChangeWhoseRenameFailsIsReportedBackToTheCallback) {
+  auto resource = open();
+  set_fault(Step::rename, "dimming");
+  EXPECT_EQ(refusal_of([&] { resource.set(dimming(3)); }),
+            "500 error saving resource: Error writing: /tmp/42/dimming; Input/output error "
+            "/tmp/42/dimming");
+  EXPECT_THAT(changes_, ElementsAre("10>3", "3>10"));
+  EXPECT_EQ(level_of(resource.get()), "10");
+  EXPECT_FALSE(fs::exists(dimming_file + "~"));
+}
+
+TEST_F(ProtoResourceTest, ChangeWhoseDirectoryCannotBeSyncedStandsAndIsLoggedAsAnError) {
+  auto resource = open();
+  set_fault(Step::directory_sync, "dimming");
+  resource.set(dimming(3));
+  EXPECT_THAT(changes_, ElementsAre("10>3"));
+  EXPECT_EQ(level_of(resource.get()), "3");
+  const auto history = tansy::log_history();
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.back().level, tansy::TraceLevel::error);
+  EXPECT_EQ(history.back().text,
+            "resource[dimming]: file store; Error writing: /tmp/42/dimming; Input/output error; "
+            "the change is made but a power loss may undo it");
 }
 
 TEST_F(ProtoResourceTest, ForcedFormatIsJson) {

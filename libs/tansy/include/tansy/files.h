@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,13 @@ Content slurp_file(const std::string& path, std::ios::openmode mode = std::ios::
 /// The last component of the path, cut before its last dot.
 std::string filename_without_extension(std::string_view path);
 
+/// A file was replaced or removed, but the sync of its directory that makes the change outlast a
+/// power loss failed: until the next sync of that directory a power loss may undo it.
+class DirectorySyncError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The new content of a file, written and synced beside it as "<path>~", that replaces the file
 /// only when it is committed. Dropped before that, it is removed and the file stays as it was.
 ///
@@ -47,8 +55,8 @@ class FileReplacement {
   FileReplacement& operator=(FileReplacement&&) = delete;
   ~FileReplacement();
 
-  /// Renames it over the file and syncs the directory. When it throws, the old file is whole
-  /// unless only that final sync failed.
+  /// Renames it over the file and syncs the directory. When it throws, the old file is whole,
+  /// unless only that final sync failed: that throws DirectorySyncError, with the file replaced.
   void commit();
 
  private:
@@ -67,7 +75,8 @@ void powersafe_write(const std::string& path, std::string_view content,
                      std::optional<mode_t> mode = std::nullopt);
 
 /// Removes a file so that it stays removed after a power loss: the directory is synced once the
-/// file is gone. A missing file is no failure; others throw std::system_error.
+/// file is gone. A missing file is no failure. A removal that fails throws std::system_error, and
+/// a sync that fails after it DirectorySyncError "Error removing: <path>; <reason>".
 void powersafe_remove(const std::string& path);
 
 }  // namespace tansy

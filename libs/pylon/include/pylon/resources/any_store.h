@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pylon::pylon_internal {
 
@@ -47,9 +48,9 @@ class StoreOf final : public AnyStore {
   void erase(PurgePolicy policy) override { store_.erase(policy); }
 
   std::function<void()> stage(const std::string& text) override {
-    if constexpr (requires { store_.stage(text).commit(); }) {
+    if constexpr (requires { store_.commit(store_.stage(text)); }) {
       auto staged = std::make_shared<decltype(store_.stage(text))>(store_.stage(text));
-      return [staged] { staged->commit(); };
+      return [this, staged] { store_.commit(std::move(*staged)); };
     } else {
       return [this, text] { store_.write(text); };
     }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,7 +112,12 @@ class MessageResource : public ResourceBase {
 
   void save(const Params& params, const AnyMessage* value, SaveMode mode);
   void validate(const Params& params, const AnyMessage& value, SaveMode mode) const;
-  void report_change(const Params& params, const AnyMessage* value);
+  /// The old value when the change callback has heard of the change.
+  [[nodiscard]] std::optional<Value> report_change(const Params& params, const AnyMessage* value);
+  /// A write that fails after the callback has heard of the change tells it of the stored value.
+  void put_in_place_or_take_back(const Params& params, const std::function<void()>& put_in_place,
+                                 const AnyMessage* value, const std::optional<Value>& reported);
+  void take_back(const Params& params, const AnyMessage* value, const Value& stored) noexcept;
   void call_on_change(const Params& params, const Value& old_value, const AnyMessage* value);
   void log_changes(const Params& params, const AnyMessage* old_value, const AnyMessage* value,
                    std::string_view prefix) const;

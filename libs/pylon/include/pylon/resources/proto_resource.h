@@ -25,11 +25,13 @@ struct ProtoParams {
 };
 
 /// One message of type T, kept in a file as JSON or protobuf binary. `Store` is any type with the
-/// constructor and the four operations of a FileStore, and may have its `stage` too.
+/// constructor and the four operations of a FileStore, and may have its `stage` and `commit` too.
 ///
 /// A change is validated, then reported to the change callback, then written. An exception at any
-/// step refuses the change, but does not take the callback back. A store with `stage` writes the
-/// new text beside the old before the callback, so that only its final rename can fail after it.
+/// step refuses the change. A store with `stage` writes the new text beside the old before the
+/// callback, so that only its final rename can fail after it. A write that fails once the callback
+/// has heard of the change is reported back to it, from the new value to the stored one, so that
+/// what it set going ends on the stored value again.
 template <typename T, typename Store = FileStore>
 class ProtoResource : public MessageResource {
  public:
