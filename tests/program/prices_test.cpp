@@ -173,6 +173,30 @@ TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
   EXPECT_THAT(files_moved_aside(), testing::IsEmpty());
 }
 
+TEST_F(Program, GenericMappingThatCannotBeStoredAtOnceIsStoredLater) {
+  start();
+  wait_until_ready();
+  nusa::POS mode;
+  mode.set_price_mode(static_cast<int>(sim::PosProtocol::generic));
+  put("/pos", mode);
+  pos.set_protocol(sim::PosProtocol::generic);
+  std::string heard;
+  // The sign polls once it speaks the protocol.
+  ASSERT_TRUE(eventually([&] { return tansy::contains(heard += pos.take_heard(), "!R"); }));
+
+  block_writes_of("pv5_products");
+  pos.send(pos_line, pos.frame("!M,3,1234"));
+  heard.clear();
+  ASSERT_TRUE(eventually([&] { return tansy::contains(heard += pos.take_heard(), "!M\x06"); }));
+  EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").products(2).id(), "0003");
+
+  std::filesystem::remove_all(state_file("pv5_products~"));
+  EXPECT_TRUE(eventually(
+      [&] { return get<nusa::PV5Products>("/pv5_products").products(2).id() == "1234"; }));
+  restart();
+  EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").products(2).id(), "1234");
+}
+
 TEST_F(Prices, FromTheKeypadReachTheSignAndTheTable) {
   // While an operation runs the keys are dropped, so press again as an operator would.
   ASSERT_TRUE(eventually([&] {

@@ -145,6 +145,17 @@ TEST_F(Program, WifiPassPhraseIsInNoLogOrEvent) {
   EXPECT_EQ(fs::status(state_file("wifi")).permissions(), fs::perms{0600});
 }
 
+TEST_F(Program, EmptyRadioNameIsRefused) {
+  start();
+  for (const char* body : {R"({"newName":""})", R"({"newName":"\r"})"}) {
+    EXPECT_EQ(put_json("/rename_radio", body), 400) << body;
+  }
+  for (const char* body : {R"({"channel":3})", R"({"name":"\r"})"}) {
+    EXPECT_EQ(put_json("/client_radio_config", body), 400) << body;
+  }
+  EXPECT_EQ(put_json("/rename_radio", R"({"newName":"East"})"), 204);
+}
+
 TEST_F(Program, PricesAreSentToAnXpbrReceiver) {
   const tansy::UniqueFd receiver(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   sockaddr_in address{AF_INET, htons(24601), {htonl(INADDR_LOOPBACK)}, {}};

@@ -31,9 +31,9 @@ std::int64_t calibration_percent(std::int32_t level) {
 }
 
 void check_radio_name(const pylon::Route& route, const std::string& name) {
-  if (to_radio_name(name)) return;
-  pylon::refuse(route.provider(), pylon::BadRequest,
-                "a radio name cannot hold a comma or a control character");
+  if (const auto fault = radio_name_fault(name)) {
+    pylon::refuse(route.provider(), pylon::BadRequest, std::string(*fault));
+  }
 }
 
 }  // namespace

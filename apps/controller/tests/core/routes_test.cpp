@@ -62,9 +62,13 @@ TEST_F(Routes, CommandsRequestTheirOperations) {
       {"/rename_radio", R"({"newName":"East\r"})", SetRadioName},
       {"/rename_radio", R"({"newName":"East\rATRE"})", 0, 400},
       {"/rename_radio", R"({"newName":"Twenty characters ok,RE"})", 0, 400},
+      {"/rename_radio", R"({"newName":""})", 0, 400},
+      {"/rename_radio", R"({"newName":"\r"})", 0, 400},
       {"/client_radio_config", R"({"name":"East\r"})", SetRadioConfig},
       {"/client_radio_config", R"({"name":"East,RE"})", 0, 400},
       {"/client_radio_config", R"({"name":"Twenty characters ok\rATRE"})", 0, 400},
+      {"/client_radio_config", R"({"channel":3})", 0, 400},
+      {"/client_radio_config", R"({"name":"\r\r"})", 0, 400},
       {"/ap_status", R"({"command":"reset_ap_open_timer"})", 0},
       {"/log_to_file", R"({"value":99,"description":"from outside"})", 0},
   };

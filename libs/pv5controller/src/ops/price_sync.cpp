@@ -9,6 +9,7 @@
 #include <tansy/text.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "ops/guarded.h"
 #include "ops/pos_snapshot.h"
@@ -76,9 +77,10 @@ void TransmitOpManager::hold_mapping(std::size_t line) {
   held_mappings_.at(line) = true;
 }
 
-bool TransmitOpManager::holds_prices() const {
+bool TransmitOpManager::holds_unstored() const {
   const auto lock = lock_sign_state();
-  return std::ranges::any_of(held_prices_, [](const auto& price) { return price.has_value(); });
+  return std::ranges::any_of(held_prices_, [](const auto& price) { return price.has_value(); }) ||
+         std::ranges::any_of(held_mappings_, std::identity());
 }
 
 // Both tables are left alone: the product table's change callback fills them.
@@ -106,8 +108,8 @@ void TransmitOpManager::sync_front_end_prices(data3_s* prices, data3_s* /*displa
   const auto lock = lock_sign_state();
   if (failed) {
     log_price_lifecycle(nusa::price_update_failure);
-    // The price update reports held prices as a failure, and each of its retries stores them anew.
-    if (holds_prices() && !config.any_flag(pos_flag::update_failed)) set_op(UpdatePrices);
+    // The price update reports what is held as a failure, and each of its retries stores it anew.
+    if (holds_unstored() && !config.any_flag(pos_flag::update_failed)) set_op(UpdatePrices);
   } else if (!op_set(PosPriceChange)) {
     held_prices_ = {};
     held_mappings_ = {};

@@ -211,12 +211,12 @@ class TransmitOpManager::PriceUpdate {
 };
 
 void TransmitOpManager::update_all_prices(const LiveRecords& records) {
-  // The sign is sent the stored prices, so held ones are stored first. The bit then stays set, and
-  // the update follows the font style that the store has requested.
-  const bool outdated = holds_prices();
+  // The sign is sent the stored prices and mappings, so held ones are stored first. The bit then
+  // stays set, and the update follows the font style that the store has requested.
+  const bool outdated = holds_unstored();
   if (outdated) {
     GPOnPOSPriceChange(records);
-    if (!holds_prices()) return;
+    if (!holds_unstored()) return;
   }
 
   log_price_lifecycle(nusa::price_sync_pending);

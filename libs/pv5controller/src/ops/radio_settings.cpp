@@ -6,6 +6,7 @@
 #include <tansy/text.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "ops/guarded.h"
 #include "ops/port_list.h"
@@ -23,9 +24,12 @@ bool drop(const std::string& reason) {
 }
 
 std::optional<std::string> checked_name(const std::string& requested) {
-  auto name = to_radio_name(tansy::trim_right(requested, "\r"));
-  if (!name) drop("A radio name cannot hold a comma or a control character");
-  return name;
+  if (const auto fault = radio_name_fault(requested)) {
+    std::string reason(*fault);
+    reason.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(reason.front())));
+    drop(reason);
+  }
+  return to_radio_name(requested);
 }
 
 /// For a modem in command mode. Returns the step that failed, if any.

@@ -58,6 +58,15 @@ std::size_t character_size(std::string_view text) {
   return 0;
 }
 
+/// The length of the longest start of the text that ends with a whole UTF-8 character and has at
+/// most `limit` bytes.
+std::size_t whole_characters_within(std::string_view text, std::size_t limit) {
+  constexpr auto is_continuation = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+  std::size_t size = std::min(limit, text.size());
+  while (size > 0 && size < text.size() && is_continuation(text[size])) --size;
+  return size;
+}
+
 // One bad byte in a text field would make the whole message unparsable.
 std::string with_bad_bytes_marked(std::string text) {
   for (std::size_t position = 0; position < text.size();) {
@@ -70,12 +79,22 @@ std::string with_bad_bytes_marked(std::string text) {
 
 }  // namespace
 
-std::optional<std::string> to_radio_name(std::string_view name) {
+std::optional<std::string_view> radio_name_fault(std::string_view name) {
   // All of the name is checked, not only the part that a modem keeps, since not every road cuts
   // it at the same place.
   const std::string whole = tansy::trim_right(name, "\r");
-  if (std::ranges::any_of(whole, ends_a_command)) return std::nullopt;
-  return whole.substr(0, max_name_size);
+  // "ATNI" alone would read the name instead of setting it.
+  if (whole.empty()) return "a radio name cannot be empty";
+  if (std::ranges::any_of(whole, ends_a_command)) {
+    return "a radio name cannot hold a comma or a control character";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> to_radio_name(std::string_view name) {
+  if (radio_name_fault(name)) return std::nullopt;
+  const std::string whole = tansy::trim_right(name, "\r");
+  return whole.substr(0, whole_characters_within(whole, max_name_size));
 }
 
 int PV5RadioInterface::config_radio(comm_option& port) {

@@ -46,7 +46,9 @@ TEST_F(Dispatch, OperationThatThrowsIsLoggedAndUndone) {
   errors->set_state(nusa::Detect);
   keypad->disable_coldkeys();
   engine->set_op(GetRadioConfig | DetectDisplays);
-  engine->configure_digi_radio_transmit_ops({});
+  nusa::ClientRadioConfigMsg config;
+  config.set_name("name");
+  engine->configure_digi_radio_transmit_ops(config);
   engine->configure_set_radio_name_transmit_ops("", "name", sign_port_b);
 
   EXPECT_EQ(run_all(), 7);  // the rename gets its four tries

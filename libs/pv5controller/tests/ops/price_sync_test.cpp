@@ -178,6 +178,27 @@ TEST_F(PriceSync, HeldMappingOutlivesAStoreOfTheOldTableUntilATableNamesTheLineA
   EXPECT_EQ(pos_config.productId[2], 42);
 }
 
+TEST_F(PriceSync, HeldMappingWhoseStoreFailsIsStoredByTheNextUpdate) {
+  pos_config.posType = pos_type::generic;
+  store_prices({});
+  {
+    const auto lock = lock_sign_state();
+    pos_config.lineEnabled[2] = 1;
+    pos_config.productId[2] = 1234;
+    engine->hold_mapping(2);
+  }
+  resources.on_write(resource_path::products,
+                     [] { throw pylon::MessageException(pylon::BadRequest, "refused"); });
+  sync();
+  EXPECT_TRUE(engine->op_set(UpdatePrices));
+  EXPECT_EQ(products().products(2).id(), "none");
+
+  resources.on_write(resource_path::products, [] {});
+  run_all();
+  EXPECT_EQ(products().products(2).id(), "1234");
+  EXPECT_EQ(pos_config.productId[2], 1234);
+}
+
 TEST_F(PriceSync, HeldPriceOutlastsFailedReads) {
   const auto table = products();
   take_from_pos(0, {0xF3, 0x45, '9'});

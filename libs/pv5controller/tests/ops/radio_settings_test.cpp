@@ -36,15 +36,32 @@ TEST_F(RadioSettings, RadioOnTheFirstPortIsConfiguredAndReadBack) {
   EXPECT_EQ(config.name(), "A name that is far t\r");
 }
 
-TEST_F(RadioSettings, NameThatWouldRunCommandsIsNeverSent) {
+TEST_F(RadioSettings, NameThatWouldRunCommandsOrReadTheNameIsNeverSent) {
   std::swap(engine->ports[0], engine->ports[1]);
   request_config(3, "x,RE");
   engine->configure_set_radio_name_transmit_ops("", "x\rATRE", sign_port_b);
   engine->configure_set_radio_name_transmit_ops(south_uuid, "Twenty characters ok,RE", sign_port_b);
-  EXPECT_EQ(run_all(), 3);
-  EXPECT_FALSE(results(topic::set_radio_config).at(0).success());
+  engine->configure_set_radio_name_transmit_ops("", "", sign_port_b);
+  engine->configure_set_radio_name_transmit_ops(south_uuid, "\r", sign_port_b);
+  EXPECT_EQ(run_all(), 5);
+  request_config(3, "\r");
+  EXPECT_EQ(run_all(), 1);
+  EXPECT_THAT(results(topic::set_radio_config),
+              Each(testing::Property(&nusa::ClientRadioConfigMsg::success, false)));
   EXPECT_THAT(modem.texts(), IsEmpty());
-  EXPECT_NE(modem.client_name(south_uuid), "Twenty characters ok");
+  EXPECT_EQ(modem.client_name(south_uuid), "South");
+  EXPECT_EQ(modem.stored().at("NI"), "Server");
+  EXPECT_EQ(logged("A radio name cannot be empty"), 3);
+  EXPECT_EQ(logged("failed too many times"), 0);
+}
+
+TEST_F(RadioSettings, LongNameIsCutAfterItsLastWholeCharacter) {
+  const std::string name = std::string(19, 'N') + "\xC3\xA4";
+  engine->configure_set_radio_name_transmit_ops("", name, sign_port_b);
+  engine->configure_set_radio_name_transmit_ops(south_uuid, name, sign_port_b);
+  EXPECT_EQ(run_all(), 2);
+  EXPECT_EQ(modem.stored().at("NI"), std::string(19, 'N'));
+  EXPECT_EQ(modem.client_name(south_uuid), std::string(19, 'N'));
 }
 
 TEST_F(RadioSettings, RadiosAreRenamedAndHopelessRequestsDropped) {

@@ -187,6 +187,30 @@ TEST_F(Pv5Radio, AFactoryFreshRadioIsConfiguredAndReadBack) {
   EXPECT_FALSE(modem.in_command_mode());
 }
 
+TEST(RadioName, IsCutToWholeCharactersAndRefusedWhenEmptyOrEndingTheCommand) {
+  const std::string ae = "\xC3\xA4";
+  const std::string euro = "\xE2\x82\xAC";
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"Pumps\r", "Pumps"},
+      {std::string(25, 'N'), std::string(20, 'N')},
+      {std::string(18, 'N') + ae, std::string(18, 'N') + ae},
+      {std::string(19, 'N') + ae, std::string(19, 'N')},
+      {std::string(18, 'N') + euro, std::string(18, 'N')},
+      {std::string(17, 'N') + euro + "\r", std::string(17, 'N') + euro},
+      {euro + euro + euro + euro + euro + euro + euro, euro + euro + euro + euro + euro + euro},
+      {"", std::nullopt},
+      {"\r", std::nullopt},
+      {"\r\r", std::nullopt},
+      {"x,RE", std::nullopt},
+      {"x\rATRE", std::nullopt},
+      {std::string(20, 'N') + ",", std::nullopt},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(to_radio_name(name), expected) << name;
+    EXPECT_EQ(radio_name_fault(name).has_value(), !expected) << name;
+  }
+}
+
 TEST_F(Pv5Radio, ARefusedSettingOrQueryIsAFailure) {
   for (const char* command : {"ATHP7", "ATID0012", "ATNIx", "ATMT", "ATWR"}) {
     modem.inject({.kind = FaultKind::refusal, .text = command, .count = 1});

@@ -57,7 +57,8 @@ class ITransmitOpManager {
   virtual void hold_mapping(std::size_t line) = 0;
 
   /// Rebuilds the product table from the line prices, stores it and publishes it; storing it is
-  /// what sends the prices to the sign. A failure is logged and never thrown.
+  /// what sends the prices to the sign. A failure is logged and never thrown; while a price or a
+  /// mapping is held, it asks for the price update, which tries the store again first.
   ///
   /// The pointers are to tables of `price_line_count` entries. Pass the live records and do not
   /// hold the sign state lock: each try takes it to copy them afresh.

@@ -399,8 +399,8 @@ class TransmitOpManager : public IStatusSource {
   // price_sync.cpp
   void GPOnPOSPriceChange(const LiveRecords& records);
 
-  /// True while a price that was accepted has not reached the product table.
-  [[nodiscard]] bool holds_prices() const;
+  /// True while a price or a line mapping that was accepted has not reached the product table.
+  [[nodiscard]] bool holds_unstored() const;
 
   /// Stores and publishes an update of the product table, without overwriting a change that is made
   /// meanwhile. False when it has failed for good.

@@ -26,9 +26,13 @@ namespace pv5controller {
 
 class IKeybdInterface;
 
-/// The name as a modem can take it: without closing carriage returns, and cut to 20 characters.
-/// Nothing when a comma or a control character is left anywhere in it, which would end the
+/// Why a modem cannot take the name, or nothing when it can: once its closing carriage returns are
+/// cut, it is empty, or a comma or a control character is left anywhere in it, which would end the
 /// command.
+[[nodiscard]] std::optional<std::string_view> radio_name_fault(std::string_view name);
+
+/// The name as a modem can take it: without closing carriage returns, and cut to the whole UTF-8
+/// characters that fit in 20 bytes. Nothing when `radio_name_fault` finds one.
 [[nodiscard]] std::optional<std::string> to_radio_name(std::string_view name);
 
 /// The serial link to a radio modem.
