@@ -119,6 +119,30 @@ TEST_F(Prices, TablesWithPricesThatTheSignCannotShowAreRefused) {
   EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").DebugString(), stored.DebugString());
 }
 
+TEST_F(Prices, OnlyTextsThatTheSignShowsAsWrittenAreTakenInEachFormat) {
+  const auto put_line_2 = [&](const std::string& price, const std::string& display_price) {
+    auto table = get<nusa::PV5Products>("/pv5_products");
+    table.mutable_products(1)->set_price(price);
+    table.mutable_products(1)->set_display_price(display_price);
+    return client->put_from("/pv5_products", table, nullptr, patience())->status();
+  };
+  const std::string long_text(300, '1');
+  const std::pair<const char*, std::vector<std::string>> refused[] = {
+      {"none", {"00.5", "12.345", long_text}},
+      {"9/10", {"003.459", "0003.459", "12345", "123.4", "3.4599", "100.04", "109.99", long_text}}};
+  for (const auto& [format, texts] : refused) {
+    ASSERT_EQ(put_json("/format", tansy::cat(R"({"tenths":")", format, R"("})")), 204);
+    for (const std::string& text : texts) {
+      EXPECT_EQ(put_line_2(text, text), 400) << text << " under " << format;
+    }
+    for (const std::string text : {"3.459", "0.99", ".99", "3", "3.", "12.34"}) {
+      EXPECT_EQ(put_line_2(text, text), 204) << text << " under " << format;
+    }
+  }
+  EXPECT_EQ(put_line_2("12.345", "12.345"), 204);
+  EXPECT_TRUE(comes_to_show({"8.88", "12.34", "8.88"}));
+}
+
 TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
   std::filesystem::create_directories(tansy::paths::state_dir);
   tansy::powersafe_write(state_file("pv5_products"), R"({"schemaVersion":1,"products":[

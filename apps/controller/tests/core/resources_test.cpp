@@ -100,6 +100,11 @@ TEST_F(Resources, ProductTableTakesOnlyPricesThatTheSignCanShow) {
       {R"("displayPrice":".")", "'.' is not"},
       {R"("displayPrice":"?.?1?")", "'?.?1?' is not"},
       {R"("price":"3.459","enabled":true)", "line 2: displayPrice is missing on an enabled line"},
+      // Under "9/10" the sign would show 0.34, 12.34, 3.459 and 10.00.
+      {R"("displayPrice":"003.459")", "'003.459' is not"},
+      {R"("displayPrice":"12345")", "'12345' is not"},
+      {R"("price":"3.4599")", "line 2: price '3.4599' is not"},
+      {R"("price":"100.04")", "'100.04' is not"},
   };
   start();
   for (const auto& [line, reason] : cases) {
@@ -113,6 +118,21 @@ TEST_F(Resources, ProductTableTakesOnlyPricesThatTheSignCanShow) {
     EXPECT_THAT(reply->status_message(), HasSubstr(reason));
     EXPECT_EQ(tansy::slurp_file(data_file("pv5_products")), before) << line;
   }
+}
+
+TEST_F(Resources, PricesAreCheckedInTheStoredFormat) {
+  const auto table = [](const std::string& price) {
+    return tansy::cat(R"({"products":[{"id":"1","price":")", price, R"(","displayPrice":")", price,
+                      R"(","enabled":true}]})");
+  };
+  start();
+  EXPECT_EQ(put("/pv5_products", table("12.345")), 204);
+  EXPECT_EQ(put("/pv5_products", table("00.5")), 204);
+  ASSERT_EQ(put("/format", R"({"tenths":"none"})"), 204);
+  // The sign would show 12.34 and 0.05.
+  EXPECT_EQ(put("/pv5_products", table("12.346")), 400);
+  EXPECT_EQ(put("/pv5_products", table("00.6")), 400);
+  EXPECT_EQ(put("/pv5_products", table("3.459")), 204);
 }
 
 TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysWithItsLine) {
