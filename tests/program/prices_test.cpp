@@ -141,6 +141,10 @@ TEST_F(Prices, OnlyTextsThatTheSignShowsAsWrittenAreTakenInEachFormat) {
   }
   EXPECT_EQ(put_line_2("12.345", "12.345"), 204);
   EXPECT_TRUE(comes_to_show({"8.88", "12.34", "8.88"}));
+
+  EXPECT_EQ(put_line_2("", "1.000"), 204);
+  EXPECT_EQ(put_line_2("1.000", ""), 400);
+  EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").products(1).display_price(), "1.000");
 }
 
 TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
@@ -148,7 +152,7 @@ TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
   tansy::powersafe_write(state_file("pv5_products"), R"({"schemaVersion":1,"products":[
       {"id":"1","price":"8.889","displayPrice":"8.889","enabled":true},
       {"id":"2","price":"8.889","displayPrice":"8.889","enabled":true},
-      {"id":"3","price":"1,50","displayPrice":"1,50","enabled":true}]})");
+      {"id":"3","price":"1,50","displayPrice":"1,50","offset":"0.10","enabled":true}]})");
   start();
   install_sign();
   connect_pos();
@@ -157,6 +161,8 @@ TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
   EXPECT_TRUE(eventually([&] { return stored_price(1) == "3.459"; }));
   EXPECT_TRUE(comes_to_show({"3.45", "8.88", "8.88"}));
   EXPECT_EQ(stored_price(3), "1,50");
+  // Its digits are a stand-in, which with the offset would read 8.989.
+  EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").products(2).display_price(), "1,50");
   EXPECT_THAT(files_moved_aside(), testing::IsEmpty());
 }
 

@@ -37,22 +37,20 @@ void validate_dimming(const Dimming& dimming, const pylon::ProtoParams<Dimming>&
 }
 
 /// Refuses a price that the sign would not show as it is written. A text that the stored line
-/// already holds is no change: the controller rewrites the table with every price that it takes
-/// in, keeping each line's texts or copying its price into its display price, and the stored file
-/// may hold any text.
+/// already holds in the same field is no change: the controller rewrites the table with every price
+/// that it takes in, keeping each line's texts, and the stored file may hold any text.
 void validate_prices(int line, const Product& product, const Product* stored, bool stored_shown,
                      pv5controller::TenthsFormat format, const LogProvider& provider) {
-  const auto is_stored = [&](const std::string& text) {
-    return stored && (text == stored->price() || text == stored->display_price());
-  };
   const std::string place = tansy::cat("line ", line, ": ");
-  for (const auto& [field, text] : {std::pair{"price", &product.price()},
-                                    std::pair{"displayPrice", &product.display_price()}}) {
-    require(pv5controller::is_price_text(*text, format) || is_stored(*text),
-            tansy::cat(place, field, " '", *text, "' is not a price that the sign can show"),
+  const auto check = [&](const char* field, const std::string& text, const std::string* held) {
+    require(pv5controller::is_price_text(text, format) || (held && text == *held),
+            tansy::cat(place, field, " '", text, "' is not a price that the sign can show"),
             provider);
-  }
-  require(!product.enabled() || !product.display_price().empty() || (stored_shown && is_stored("")),
+  };
+  check("price", product.price(), stored ? &stored->price() : nullptr);
+  check("displayPrice", product.display_price(), stored ? &stored->display_price() : nullptr);
+  require(!product.enabled() || !product.display_price().empty() ||
+              (stored_shown && stored->display_price().empty()),
           place + "displayPrice is missing on an enabled line", provider);
 }
 

@@ -135,7 +135,7 @@ TEST_F(Resources, PricesAreCheckedInTheStoredFormat) {
   EXPECT_EQ(put("/pv5_products", table("3.459")), 204);
 }
 
-TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysWithItsLine) {
+TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysInItsField) {
   const auto table = [](const std::string& first_display_price, const std::string& second_line) {
     return tansy::cat(R"({"schemaVersion":1,"products":[{"id":"1","price":"1,50","displayPrice":")",
                       first_display_price, R"(","enabled":true},{"id":"2",)", second_line, "}]}");
@@ -143,9 +143,12 @@ TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysWithItsLine) {
   store_file(data_file("pv5_products"), table("n/a", R"("enabled":true)"));
   start();
   EXPECT_THAT(backups_of("pv5_products"), testing::IsEmpty());
-  // As the controller rewrites the table: each line keeps its texts, or shows its price.
-  EXPECT_EQ(put("/pv5_products", table("1,50", R"("price":"","enabled":true)")), 204);
-  EXPECT_EQ(put("/pv5_products", table("1,50", R"("displayPrice":"1,50","enabled":true)")), 400);
+  // As the controller rewrites the table: each line keeps its texts.
+  EXPECT_EQ(put("/pv5_products", table("n/a", R"("price":"","enabled":true)")), 204);
+  EXPECT_EQ(put("/pv5_products", table("1,50", R"("enabled":true)")), 400);
+  // An empty price lets no display price go empty.
+  EXPECT_EQ(put("/pv5_products", table("n/a", R"("displayPrice":"1.000","enabled":true)")), 204);
+  EXPECT_EQ(put("/pv5_products", table("n/a", R"("price":"1.000","enabled":true)")), 400);
 }
 
 TEST_F(Resources, DamagedFilesAreMovedAsideAndSoundOnesKept) {
