@@ -156,12 +156,40 @@ TEST_F(Prices, TablesWithPricesThatTheSignCannotShowAreRefused) {
   EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").DebugString(), stored.DebugString());
 }
 
+TEST_F(Prices, OnlyTextsThatTheSignShowsAsWrittenAreTakenInEachFormat) {
+  const auto put_line_2 = [&](const std::string& price, const std::string& display_price) {
+    auto table = get<nusa::PV5Products>("/pv5_products");
+    table.mutable_products(1)->set_price(price);
+    table.mutable_products(1)->set_display_price(display_price);
+    return client->put_from("/pv5_products", table, nullptr, patience())->status();
+  };
+  const std::string long_text(300, '1');
+  const std::pair<const char*, std::vector<std::string>> refused[] = {
+      {"none", {"00.5", "12.345", long_text}},
+      {"9/10", {"003.459", "0003.459", "12345", "123.4", "3.4599", "100.04", "109.99", long_text}}};
+  for (const auto& [format, texts] : refused) {
+    ASSERT_EQ(put_json("/format", tansy::cat(R"({"tenths":")", format, R"("})")), 204);
+    for (const std::string& text : texts) {
+      EXPECT_EQ(put_line_2(text, text), 400) << text << " under " << format;
+    }
+    for (const std::string text : {"3.459", "0.99", ".99", "3", "3.", "12.34"}) {
+      EXPECT_EQ(put_line_2(text, text), 204) << text << " under " << format;
+    }
+  }
+  EXPECT_EQ(put_line_2("12.345", "12.345"), 204);
+  EXPECT_TRUE(comes_to_show({"8.88", "12.34", "8.88"}));
+
+  EXPECT_EQ(put_line_2("", "1.000"), 204);
+  EXPECT_EQ(put_line_2("1.000", ""), 400);
+  EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").products(1).display_price(), "1.000");
+}
+
 TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
   std::filesystem::create_directories(tansy::paths::state_dir);
   tansy::powersafe_write(state_file("pv5_products"), R"({"schemaVersion":1,"products":[
       {"id":"1","price":"8.889","displayPrice":"8.889","enabled":true},
       {"id":"2","price":"8.889","displayPrice":"8.889","enabled":true},
-      {"id":"3","price":"1,50","displayPrice":"1,50","enabled":true}]})");
+      {"id":"3","price":"1,50","displayPrice":"1,50","offset":"0.10","enabled":true}]})");
   start();
   install_sign();
   connect_pos();
@@ -170,6 +198,8 @@ TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
   EXPECT_TRUE(eventually([&] { return stored_price(1) == "3.459"; }));
   EXPECT_TRUE(comes_to_show({"3.45", "8.88", "8.88"}));
   EXPECT_EQ(stored_price(3), "1,50");
+  // Its digits are a stand-in, which with the offset would read 8.989.
+  EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").products(2).display_price(), "1,50");
   EXPECT_THAT(files_moved_aside(), testing::IsEmpty());
 }
 

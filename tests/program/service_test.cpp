@@ -115,6 +115,8 @@ TEST_F(Program, NoAcceptedRequestSpoilsTheNextStart) {
   start();
   for (const auto* path : paths) put_json(path, "{}");
   put_json("/pv5_products", R"({"products":[{"id":"1","offset":"1e99"}]})");
+  EXPECT_EQ(put_json("/pv5_products", R"({"products":[{"id":"1","price":"x.y","offset":"1e99"}]})"),
+            400);
   put_json("/frames", R"({"frames":[{"number":-7,"hold_seconds":2147483647}]})");
   put_json("/mods_configured", R"({"modsConfigured":[{},{"server":{"children":[{}]}}],"new":1})");
   restart();

@@ -47,4 +47,9 @@ void PriceFeed::on_format_changed(const std::optional<Format>& format) {
   push_products(*current_products_, tenths);
 }
 
+TenthsFormat PriceFeed::tenths() {
+  const std::lock_guard lock(mutex_);
+  return to_tenths_format(current_format_.value_or(FormatResource::default_format()).tenths());
+}
+
 }  // namespace nusa

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pv5controller/util/tenths_format.h>
 #include <schema/Nusa.pb.h>
 
 #include <mutex>
@@ -20,6 +21,9 @@ class PriceFeed {
 
   /// Throws std::runtime_error, changing nothing, for a tenths text that is not known.
   void on_format_changed(const std::optional<Format>& format);
+
+  /// The tenths format of the last accepted format, or of the default one before any.
+  [[nodiscard]] pv5controller::TenthsFormat tenths();
 
  private:
   std::mutex mutex_;

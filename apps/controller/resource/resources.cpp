@@ -37,26 +37,25 @@ void validate_dimming(const Dimming& dimming, const pylon::ProtoParams<Dimming>&
 }
 
 /// Refuses a price that the sign would not show as it is written. A text that the stored line
-/// already holds is no change: the controller rewrites the table with every price that it takes
-/// in, keeping each line's texts or copying its price into its display price, and the stored file
-/// may hold any text.
+/// already holds in the same field is no change: the controller rewrites the table with every price
+/// that it takes in, keeping each line's texts, and the stored file may hold any text.
 void validate_prices(int line, const Product& product, const Product* stored, bool stored_shown,
-                     const LogProvider& provider) {
-  const auto is_stored = [&](const std::string& text) {
-    return stored && (text == stored->price() || text == stored->display_price());
-  };
+                     pv5controller::TenthsFormat format, const LogProvider& provider) {
   const std::string place = tansy::cat("line ", line, ": ");
-  for (const auto& [field, text] : {std::pair{"price", &product.price()},
-                                    std::pair{"displayPrice", &product.display_price()}}) {
-    require(pv5controller::is_price_text(*text) || is_stored(*text),
-            tansy::cat(place, field, " '", *text, "' is not a price that the sign can show"),
+  const auto check = [&](const char* field, const std::string& text, const std::string* held) {
+    require(pv5controller::is_price_text(text, format) || (held && text == *held),
+            tansy::cat(place, field, " '", text, "' is not a price that the sign can show"),
             provider);
-  }
-  require(!product.enabled() || !product.display_price().empty() || (stored_shown && is_stored("")),
+  };
+  check("price", product.price(), stored ? &stored->price() : nullptr);
+  check("displayPrice", product.display_price(), stored ? &stored->display_price() : nullptr);
+  require(!product.enabled() || !product.display_price().empty() ||
+              (stored_shown && stored->display_price().empty()),
           place + "displayPrice is missing on an enabled line", provider);
 }
 
-void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Products>& params) {
+void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Products>& params,
+                       const TenthsSource& tenths) {
   require(!table.products().empty(), "at least one price required", params.provider);
   for (const Product& product : table.products()) {
     const std::string& id = product.id();
@@ -68,12 +67,13 @@ void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Pro
   // A stored file loads whatever its prices say.
   if (!params.is_change) return;
   const auto& current = params.current;
+  const pv5controller::TenthsFormat format = tenths();
   for (int line = 0; line < table.products_size(); ++line) {
     const bool is_stored = current && line < current->products_size();
     const Product* stored = is_stored ? &current->products(line) : nullptr;
     // Before lines had an enabled flag, every line was shown.
     const bool stored_shown = stored && (stored->enabled() || current->schema_version() == 0);
-    validate_prices(line + 1, table.products(line), stored, stored_shown, params.provider);
+    validate_prices(line + 1, table.products(line), stored, stored_shown, format, params.provider);
   }
 }
 
@@ -145,8 +145,12 @@ Frames default_frames() {
 DimmingResource::DimmingResource(const std::string& name, OnChange on_change)
     : SignResource(name, std::move(on_change), default_dimming(), validate_dimming) {}
 
-PV5ProductsResource::PV5ProductsResource(const std::string& name, OnChange on_change)
-    : SignResource(name, std::move(on_change), default_products(), validate_products) {}
+PV5ProductsResource::PV5ProductsResource(const std::string& name, OnChange on_change,
+                                         TenthsSource tenths)
+    : SignResource(name, std::move(on_change), default_products(),
+                   [tenths = std::move(tenths)](const auto& table, const auto& params) {
+                     validate_products(table, params, tenths);
+                   }) {}
 
 FontResource::FontResource(const std::string& name, OnChange on_change)
     : SignResource(name, std::move(on_change), default_font()) {}

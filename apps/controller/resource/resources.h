@@ -2,10 +2,12 @@
 #pragma once
 
 #include <pv5controller/util/directories.h>
+#include <pv5controller/util/tenths_format.h>
 #include <pylon/resources/proto_resource.h>
 #include <schema/Network.pb.h>
 #include <schema/Nusa.pb.h>
 
+#include <functional>
 #include <string>
 
 #include "resource/status_masked_file_store.h"
@@ -40,8 +42,13 @@ struct DimmingResource : SignResource<Dimming> {
   DimmingResource(const std::string& name, OnChange on_change);
 };
 
+/// The tenths format in which the sign shows the prices of a change.
+using TenthsSource = std::function<pv5controller::TenthsFormat()>;
+
+/// A change is refused when it brings a price that the sign, in the format of `tenths`, would not
+/// show as it is written.
 struct PV5ProductsResource : SignResource<PV5Products> {
-  PV5ProductsResource(const std::string& name, OnChange on_change);
+  PV5ProductsResource(const std::string& name, OnChange on_change, TenthsSource tenths);
 };
 
 struct FontResource : SignResource<Font> {

@@ -100,6 +100,11 @@ TEST_F(Resources, ProductTableTakesOnlyPricesThatTheSignCanShow) {
       {R"("displayPrice":".")", "'.' is not"},
       {R"("displayPrice":"?.?1?")", "'?.?1?' is not"},
       {R"("price":"3.459","enabled":true)", "line 2: displayPrice is missing on an enabled line"},
+      // Under "9/10" the sign would show 0.34, 12.34, 3.459 and 10.00.
+      {R"("displayPrice":"003.459")", "'003.459' is not"},
+      {R"("displayPrice":"12345")", "'12345' is not"},
+      {R"("price":"3.4599")", "line 2: price '3.4599' is not"},
+      {R"("price":"100.04")", "'100.04' is not"},
   };
   start();
   for (const auto& [line, reason] : cases) {
@@ -115,7 +120,22 @@ TEST_F(Resources, ProductTableTakesOnlyPricesThatTheSignCanShow) {
   }
 }
 
-TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysWithItsLine) {
+TEST_F(Resources, PricesAreCheckedInTheStoredFormat) {
+  const auto table = [](const std::string& price) {
+    return tansy::cat(R"({"products":[{"id":"1","price":")", price, R"(","displayPrice":")", price,
+                      R"(","enabled":true}]})");
+  };
+  start();
+  EXPECT_EQ(put("/pv5_products", table("12.345")), 204);
+  EXPECT_EQ(put("/pv5_products", table("00.5")), 204);
+  ASSERT_EQ(put("/format", R"({"tenths":"none"})"), 204);
+  // The sign would show 12.34 and 0.05.
+  EXPECT_EQ(put("/pv5_products", table("12.346")), 400);
+  EXPECT_EQ(put("/pv5_products", table("00.6")), 400);
+  EXPECT_EQ(put("/pv5_products", table("3.459")), 204);
+}
+
+TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysInItsField) {
   const auto table = [](const std::string& first_display_price, const std::string& second_line) {
     return tansy::cat(R"({"schemaVersion":1,"products":[{"id":"1","price":"1,50","displayPrice":")",
                       first_display_price, R"(","enabled":true},{"id":"2",)", second_line, "}]}");
@@ -123,9 +143,12 @@ TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysWithItsLine) {
   store_file(data_file("pv5_products"), table("n/a", R"("enabled":true)"));
   start();
   EXPECT_THAT(backups_of("pv5_products"), testing::IsEmpty());
-  // As the controller rewrites the table: each line keeps its texts, or shows its price.
-  EXPECT_EQ(put("/pv5_products", table("1,50", R"("price":"","enabled":true)")), 204);
-  EXPECT_EQ(put("/pv5_products", table("1,50", R"("displayPrice":"1,50","enabled":true)")), 400);
+  // As the controller rewrites the table: each line keeps its texts.
+  EXPECT_EQ(put("/pv5_products", table("n/a", R"("price":"","enabled":true)")), 204);
+  EXPECT_EQ(put("/pv5_products", table("1,50", R"("enabled":true)")), 400);
+  // An empty price lets no display price go empty.
+  EXPECT_EQ(put("/pv5_products", table("n/a", R"("displayPrice":"1.000","enabled":true)")), 204);
+  EXPECT_EQ(put("/pv5_products", table("n/a", R"("price":"1.000","enabled":true)")), 400);
 }
 
 TEST_F(Resources, DamagedFilesAreMovedAsideAndSoundOnesKept) {

@@ -41,18 +41,28 @@ void set_offsets(nusa::Product& product, const POSoffs_s& offsets) {
   product.set_neg_pct_offset(offsets.percent_negative != 0);
 }
 
-/// The stored product of a line, or an empty one, brought up to date. `keep_text` is for a price
-/// that has not changed: its text may say more than its digits, such as that the last one is blank.
+/// What becomes of the price texts of a line.
+enum class Texts {
+  from_price,  ///< the price has changed: both texts are written from its digits
+  /// The price has not changed: its text may say more than its digits, such as that the last one
+  /// is blank.
+  keep_price,
+  /// The sign does not show the stored texts as they are written, so their digits are no price
+  /// from which to make another text.
+  keep_both,
+};
+
+/// The stored product of a line, or an empty one, brought up to date.
 nusa::Product updated_product(nusa::Product product, int line, const PosSnapshot& pos,
-                              const Price& price, bool keep_text) {
+                              const Price& price, Texts texts) {
   const std::string stored_id = product.id();
   identify_product(pos.config, line, product);
   if (product.id() != stored_id) product.set_name(tansy::cat("Product ", line));
   set_offsets(product, pos.offsets[line]);
 
-  if (!keep_text) product.set_price(price.text());
+  if (texts == Texts::from_price) product.set_price(price.text());
   // A line without a price text has nothing to show in its place: its digits read 0.00.
-  if (product.price().empty()) return product;
+  if (texts == Texts::keep_both || product.price().empty()) return product;
   const Price shown =
       takes_offsets(pos.config, line) ? price.with_offsets(pos.offsets[line]) : price;
   product.set_display_price(shown == price ? product.price() : shown.text());
@@ -98,8 +108,11 @@ void TransmitOpManager::sync_front_end_prices(data3_s* prices, data3_s* /*displa
       const ConvertedPrice& converted = converted_prices_[line];
       const bool unchanged = is_stored && converted.text == product.price() &&
                              same_digits(converted.record, prices[line]);
+      const Texts texts = !unchanged             ? Texts::from_price
+                          : converted.as_written ? Texts::keep_price
+                                                 : Texts::keep_both;
       *table.add_products() =
-          updated_product(product, line, pos, price_of(prices[line], pos.update), unchanged);
+          updated_product(product, line, pos, price_of(prices[line], pos.update), texts);
     }
     return table;
   };

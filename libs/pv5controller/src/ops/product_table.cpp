@@ -20,14 +20,19 @@ struct LinePrices {
   data3_s base;
   data3_s shown;
   data3_s pos;
+  bool as_written;
 };
 
 LinePrices convert_prices(const nusa::Product& product, TenthsFormat format) {
   const auto base = to_price_record(product.price(), format);
   const auto shown = to_price_record(product.display_price(), format);
-  if (base && shown) return {*base, *shown, to_pos_form(*base)};
+  if (base && shown) {
+    const bool as_written = holds_price_text(*base, product.price(), format) &&
+                            holds_price_text(*shown, product.display_price(), format);
+    return {*base, *shown, to_pos_form(*base), as_written};
+  }
   const data3_s placeholder = to_price_record(placeholder_price, format).value();
-  return {placeholder, placeholder, placeholder};
+  return {placeholder, placeholder, placeholder, false};
 }
 
 }  // namespace
@@ -53,7 +58,7 @@ void TransmitOpManager::process_json_data_pv5(const nusa::PV5Products& products,
     const bool repriced = product.price() != converted_prices_[line].text;
     if (held && (repriced || Price(*held).text() == Price(prices.base).text())) held.reset();
 
-    converted_prices_[line] = {product.price(), prices.base};
+    converted_prices_[line] = {product.price(), prices.base, prices.as_written};
     manager->display_price_records[line] = prices.shown;
     if (held) continue;
     manager->price_records[line] = prices.base;

@@ -33,6 +33,36 @@ std::uint8_t layout_for(const std::string& text, TenthsFormat format) {
   return shows_four_digits(format) ? price_layout::three_decimals : price_layout::with_tenths;
 }
 
+bool is_number_text(std::string_view text) {
+  return std::ranges::count(text, '.') <= 1 && std::ranges::any_of(text, is_digit) &&
+         std::ranges::all_of(text, [](char c) { return c == '.' || is_digit(c); });
+}
+
+bool is_blank_form(std::string_view text) {
+  return std::ranges::count(text, '.') <= 1 &&
+         std::ranges::all_of(text, [](char c) { return c == '.' || c == '?' || is_digit(c); });
+}
+
+/// A number text without the zeros that do not change its value: "03.450" gives "3.45".
+std::string value_of(std::string_view text) {
+  const auto point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+  whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+  fraction = fraction.substr(0, fraction.find_last_not_of('0') + 1);
+  return std::string(whole) + '.' + std::string(fraction);
+}
+
+/// The value of a record as a number text. The formats with a tenths digit keep the third decimal
+/// of a dd.dd price in byte 4, which its layout does not read.
+std::string held_value(const data3_s& record, TenthsFormat format) {
+  std::string text = Price(record).text();
+  if (!shows_four_digits(format) && !has_tenths_byte(record.layout)) {
+    text += std::to_string(tenths_digit(record.digits[2]).value_or(0));
+  }
+  return value_of(text);
+}
+
 }  // namespace
 
 std::optional<data3_s> to_price_record(const std::string& price, TenthsFormat format) {
@@ -45,21 +75,17 @@ std::optional<data3_s> to_price_record(const std::string& price, TenthsFormat fo
   return data3_s{record_type::decimal, layout_for(text, format), *digits};
 }
 
-bool is_price_text(std::string_view text) {
+bool is_price_text(const std::string& text, TenthsFormat format) {
+  // Only a number is converted: the conversion warns of any other character.
+  if (!is_number_text(text)) return holds_price_text({}, text, format);
+  const auto record = to_price_record(text, format);
+  return record && holds_price_text(*record, text, format);
+}
+
+bool holds_price_text(const data3_s& record, const std::string& text, TenthsFormat format) {
   if (text.empty()) return true;
-  const bool blank = is_blank_price_text(text);
-  int points = 0;
-  int places = 0;
-  for (const char c : text) {
-    if (c == '.') {
-      ++points;
-    } else if (is_digit(c) || (blank && c == '?')) {
-      ++places;
-    } else {
-      return false;
-    }
-  }
-  return points <= 1 && places > 0;
+  if (is_blank_price_text(text)) return is_blank_form(text);
+  return is_number_text(text) && held_value(record, format) == value_of(adjusted(text, format));
 }
 
 }  // namespace pv5controller

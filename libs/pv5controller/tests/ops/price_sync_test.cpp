@@ -1,6 +1,7 @@
 #include <pv5controller/price/price.h>
 #include <pv5controller/sign_state.h>
 #include <pylon/exceptions.h>
+#include <tansy/text.h>
 
 #include "fixture.h"
 
@@ -74,6 +75,30 @@ TEST_F(PriceSync, PosPriceIsStoredWithItsOffsetsInAnyFormat) {
     EXPECT_EQ(table.products(2).display_price(), blank_price_text);
     EXPECT_EQ(manager->price_records[2].digits, blank_price_digits);
     EXPECT_TRUE(engine->op_set(UpdatePrices));
+  }
+}
+
+TEST_F(PriceSync, LineThatTheSignCannotShowAsWrittenStaysAsStored) {
+  pos_config.posType = pos_type::generic;
+  // Under "9/10" the sign reads the first as 8.889 and the second as 12.34.
+  store_prices({"3.459", "1,50", "12345"});
+  for (const int line : {1, 2}) {
+    edit_product(line, [&](auto& product) {
+      product.set_id(tansy::cat("000", line));
+      product.set_offset("0.10");
+    });
+  }
+  const auto shown = manager->display_price_records;
+  take_from_pos(0, {0xF2, 0x99, '9'});
+  sync();
+
+  const auto table = products();
+  EXPECT_EQ(table.products(0).price(), "2.999");
+  for (const auto& [line, text] : {std::pair{1, "1,50"}, std::pair{2, "12345"}}) {
+    EXPECT_EQ(table.products(line).price(), text);
+    EXPECT_EQ(table.products(line).display_price(), text);
+    EXPECT_EQ(table.products(line).offset(), "0.10");
+    EXPECT_EQ(manager->display_price_records[line], shown[line]) << text;
   }
 }
 

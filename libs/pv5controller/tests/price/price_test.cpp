@@ -78,6 +78,29 @@ TEST(Price, TenthsFormatCompletesAShortText) {
   EXPECT_FALSE(to_price_record("1,50", nine_tenths));
 }
 
+TEST(Price, OnlyTextsThatTheSignShowsAsWrittenAreTaken) {
+  const std::vector<std::string> in_all = {"3.459", "3.451", "0.99",  ".99", "3.45",
+                                           "3",     "3.",    "0",     "10",  "12.34",
+                                           "9.999", "?.??0", "?.???", ""};
+  const std::vector<std::string> with_tenths = {"12.345", "99.999", "00.5"};
+  const std::vector<std::string> in_none = {
+      "003.459", "0003.459", "12345", "123.4", "3.4599", "100.04", "109.99", std::string(300, '1'),
+      "1,50",    "-1.2",     "3..45", " 3.45", ".",      "?.?1?",  "3.45x"};
+  const std::pair<const char*, bool> formats[] = {
+      {"9/10", true}, {"small 9", true}, {"small 7", true}, {"none", false}, {"adjustable", false}};
+  for (const auto& [name, has_tenths] : formats) {
+    const TenthsFormat format = to_tenths_format(name);
+    const auto expect = [&](const std::vector<std::string>& texts, bool taken) {
+      for (const auto& text : texts) {
+        EXPECT_EQ(is_price_text(text, format), taken) << "'" << text << "' under " << name;
+      }
+    };
+    expect(in_all, true);
+    expect(with_tenths, has_tenths);
+    expect(in_none, false);
+  }
+}
+
 TEST(Offsets, EveryAmountSurvivesItsText) {
   for (unsigned amount = 0; amount <= 0xFFFF; ++amount) {
     ASSERT_EQ(try_offset_hundredths(offset_text(static_cast<std::uint16_t>(amount))), amount);

@@ -247,6 +247,9 @@ class TransmitOpManager : public IStatusSource {
   struct ConvertedPrice {
     std::string text;
     data3_s record;
+    /// The sign shows the line's price and display price as they are written. When it does not,
+    /// the record may be a stand-in, and so says nothing of the line's price.
+    bool as_written = false;
   };
 
   struct Operation;

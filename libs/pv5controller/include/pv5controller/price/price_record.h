@@ -15,9 +15,14 @@ namespace pv5controller {
 /// `blank_price_digits`. The layout is dd.dd from 10 on, and otherwise that of the format.
 [[nodiscard]] std::optional<data3_s> to_price_record(const std::string& price, TenthsFormat format);
 
-/// True for a text that the sign shows as it is written, in every format: digits with at most one
-/// point, or a blank price's text with '?' in its digit places. The empty text, which is no price,
-/// passes too.
-[[nodiscard]] bool is_price_text(std::string_view text);
+/// True for a text that the sign, in this format, shows as the value that it says: a number whose
+/// digits `to_price_record` keeps in their places, or a blank price's text with '?' in its digit
+/// places. A text of two decimals below 10 stands for its value with the format's own tenths digit,
+/// as 3.45 for 3.459 under "9/10". The empty text, which is no price, passes too.
+[[nodiscard]] bool is_price_text(const std::string& text, TenthsFormat format);
+
+/// The same for a text whose record `to_price_record` has already made.
+[[nodiscard]] bool holds_price_text(const data3_s& record, const std::string& text,
+                                    TenthsFormat format);
 
 }  // namespace pv5controller
