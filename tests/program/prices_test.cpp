@@ -21,6 +21,32 @@ struct Prices : Program {
     return eventually(
         [&] { return get<nusa::BaseMsg>("/network_price_update_status").status() == updated; });
   }
+
+  /// A price and a format change that `fail` keeps from being stored are answered with 500 and
+  /// leave the sign, GET and, once `mend` lets writes through, the next change on the stored
+  /// values.
+  void expect_unstored_changes_to_change_nothing(
+      const std::function<void(const std::string&)>& fail, const std::function<void()>& mend) {
+    put_price(1, "3.109");
+    ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
+
+    fail("pv5_products");
+    fail("format");
+    auto table = get<nusa::PV5Products>("/pv5_products");
+    table.mutable_products(0)->set_price("4.209");
+    table.mutable_products(0)->set_display_price("4.209");
+    EXPECT_EQ(client->put_from("/pv5_products", table, nullptr, patience())->status(), 500);
+    EXPECT_EQ(put_json("/format", R"({"tenths":"none"})"), 500);
+    let_due_prices_go_out();
+    EXPECT_EQ(sign.all_shown(), (std::vector<std::string>{"3.10", "8.88", "8.88"}));
+    EXPECT_EQ(stored_price(1), "3.109");
+    EXPECT_EQ(get<nusa::Format>("/format").tenths(), "9/10");
+
+    // Under "none" the sign would read 12.39.
+    mend();
+    put_price(2, "1.239");
+    EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
+  }
 };
 
 TEST_F(Prices, FromThePosReachTheSignAndOutlastARestart) {
@@ -77,49 +103,16 @@ TEST_F(Prices, FromTheRouteReachTheSignAndOutlastARestart) {
 }
 
 TEST_F(Prices, AChangeThatCannotBeStoredReachesNeitherTheSignNorTheNextChange) {
-  put_price(1, "3.109");
-  ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
-
-  block_writes_of("pv5_products");
-  block_writes_of("format");
-  auto table = get<nusa::PV5Products>("/pv5_products");
-  table.mutable_products(0)->set_price("4.209");
-  table.mutable_products(0)->set_display_price("4.209");
-  EXPECT_EQ(client->put_from("/pv5_products", table, nullptr, patience())->status(), 500);
-  EXPECT_EQ(put_json("/format", R"({"tenths":"none"})"), 500);
-  let_due_prices_go_out();
-  EXPECT_EQ(sign.all_shown(), (std::vector<std::string>{"3.10", "8.88", "8.88"}));
-  EXPECT_EQ(stored_price(1), "3.109");
-  EXPECT_EQ(get<nusa::Format>("/format").tenths(), "9/10");
-
-  // Under "none" the sign would read 12.39.
-  for (const char* name : {"pv5_products~", "format~"}) {
-    std::filesystem::remove_all(state_file(name));
-  }
-  put_price(2, "1.239");
-  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
+  expect_unstored_changes_to_change_nothing(block_writes_of, [&] {
+    for (const char* name : {"pv5_products~", "format~"}) {
+      std::filesystem::remove_all(state_file(name));
+    }
+  });
 }
 
 TEST_F(Prices, AChangeWhoseRenameFailsEndsOnTheStoredPricesEverywhere) {
-  put_price(1, "3.109");
-  ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
-
-  set_fault(Step::rename, "pv5_products");
-  set_fault(Step::rename, "format");
-  auto table = get<nusa::PV5Products>("/pv5_products");
-  table.mutable_products(0)->set_price("4.209");
-  table.mutable_products(0)->set_display_price("4.209");
-  EXPECT_EQ(client->put_from("/pv5_products", table, nullptr, patience())->status(), 500);
-  EXPECT_EQ(put_json("/format", R"({"tenths":"none"})"), 500);
-  let_due_prices_go_out();
-  EXPECT_EQ(sign.all_shown(), (std::vector<std::string>{"3.10", "8.88", "8.88"}));
-  EXPECT_EQ(stored_price(1), "3.109");
-  EXPECT_EQ(get<nusa::Format>("/format").tenths(), "9/10");
-
-  // Under "none" the sign would read 12.39.
-  clear_faults();
-  put_price(2, "1.239");
-  EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
+  expect_unstored_changes_to_change_nothing(
+      [](const std::string& name) { set_fault(Step::rename, name); }, clear_faults);
 }
 
 TEST_F(Prices, AChangeWhoseFolderCannotBeSyncedIsTakenAndTheFailureLogged) {
