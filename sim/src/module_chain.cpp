@@ -109,6 +109,11 @@ void ModuleChain::set_silent(int display, bool silent) {
   }
 }
 
+void ModuleChain::set_passthrough(Passthrough state) {
+  const Lock lock = settle();
+  passthrough_ = state;
+}
+
 void ModuleChain::set_unsupported(std::uint8_t command) {
   const Lock lock = settle();
   unsupported_.insert(command);

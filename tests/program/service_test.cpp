@@ -63,10 +63,19 @@ TEST_F(Program, StartsOnABareMachineAndRefusesASecondInstance) {
   EXPECT_EQ(get<nusa::Dimming>("/dimming").level(), 10);
 }
 
-TEST_F(Program, StartsWithoutAConnectionError) {
+TEST_F(Program, StartsWithoutAFalseAlarmAndTheSignShowsOnePricePerDisplay) {
   start();
   wait_until_ready();
-  EXPECT_THAT(output(), Not(HasSubstr("Connection error")));
+  for (const char* alarm : {"Connection error", "Error opening 485B port"}) {
+    EXPECT_THAT(output(), Not(HasSubstr(alarm)));
+  }
+  EXPECT_TRUE(comes_to_show({"8.88", "8.88", "8.88"}));
+}
+
+TEST_F(Program, NamesASignPortThatIsMissing) {
+  fs::remove(tansy::paths::rs485_port_b);
+  start();
+  EXPECT_TRUE(comes_to_print("Error opening 485B port: No such file or directory"));
 }
 
 TEST_F(Program, StopsWithAMenuOpen) {

@@ -13,7 +13,8 @@
 namespace sim {
 
 /// A chain of current-generation displays. Only its first module hears the controller, unless the
-/// pass-through is open or a command is wrapped.
+/// pass-through is open or a command is wrapped. It is open from power-on until the first
+/// pass-through command, so that the controller's broadcast at start reaches every module.
 ///
 /// Displays and modules are counted from 1, frames from 0. A fault's `address` is the linear
 /// address of the module that a frame names; for a wrapped command that is the first module.
@@ -22,7 +23,7 @@ class ModuleChain : public Device {
   enum class Bootloader { off, current, earlier };
 
   struct Passthrough {
-    bool open = false;
+    bool open = true;
     bool second_flag = false;
     std::uint8_t option = 0;
   };
@@ -54,6 +55,9 @@ class ModuleChain : public Device {
   void change_module(int linear_address, const std::function<void(Module&)>& change);
   /// Cuts a display off. Without its first display the whole chain is silent.
   void set_silent(int display, bool silent = true);
+
+  /// Sets the pass-through as a command 48 would, without a frame on the line.
+  void set_passthrough(Passthrough state);
 
   /// Makes it a variant that lacks a command: 230 for the wrapper, 41 for the current bootloader.
   void set_unsupported(std::uint8_t command);

@@ -7,9 +7,11 @@
 #include <tansy/text.h>
 #include <tansy/uri.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace station {
 namespace {
@@ -45,9 +47,21 @@ bool is_listening(const std::string& path) {
 
 }  // namespace
 
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds patience) {
+  constexpr std::chrono::milliseconds longest_pause(50);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (std::chrono::milliseconds pause(1); !condition();
+       pause = std::min(pause + 1ms, longest_pause)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(pause);
+  }
+  return true;
+}
+
 Station::Station(std::string output_file) : output_file_(std::move(output_file)) {
   if (!std::getenv("PV5_SANDBOX")) throw std::runtime_error("a station runs only in the sandbox");
   sign_line.link_at(tansy::paths::rs485_port_a);
+  spare_line.link_at(tansy::paths::rs485_port_b);
   pos_line.link_at(tansy::paths::pos_port);
   hold_button(false);
   messaging.add_subscriber(tansy::make_uri(tansy::paths::event_endpoint))->add(events);

@@ -50,6 +50,13 @@ bool blank_network(const Devices& devices, comm_option& port, std::size_t networ
   return sent;
 }
 
+/// True once a status read has been answered: each answer records what the module reported. A
+/// module that has only been configured holds no status of its own yet.
+bool has_answered_status_read(const nusa::Module& module) {
+  const auto status = module.status();
+  return status == nusa::ok || status == nusa::command_blank || status == nusa::format_invalid;
+}
+
 /// True when the display's modules were last seen in another state than the configured one.
 bool needs_correction(const nusa::Display& display) {
   if (display.status() == nusa::comm_error) {
@@ -58,6 +65,8 @@ bool needs_correction(const nusa::Display& display) {
   }
   for (const nusa::Module* module : modules_of(display)) {
     if (!module->has_extstatus()) {
+      // The first status round after a configuration stores what it read only at its end.
+      if (!has_answered_status_read(*module)) continue;
       return fail("Mod Status: Missing extended status for display " + display.uuid() +
                   ", cannot verify blank state");
     }

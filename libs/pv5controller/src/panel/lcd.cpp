@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "panel/record_text.h"
 
@@ -13,6 +14,42 @@ using namespace std::chrono_literals;
 
 constexpr auto console_unlock_time = 5min;
 constexpr std::uint8_t last_position = lcd_size - 1;
+
+// A terminal shows a lone byte above ASCII as a replacement character, or not at all.
+constexpr std::pair<std::uint8_t, std::string_view> console_glyphs[] = {
+    {lcd_empty_digit, "·"}, {lcd_active_mark, "•"}, {lcd_pending_mark, "»"}};
+constexpr std::string_view unknown_glyph = "?";
+
+bool is_ascii(char character) { return static_cast<std::uint8_t>(character) < 0x80; }
+
+/// The length of the UTF-8 sequence that begins the text, or 0 when it begins with none.
+std::size_t utf8_sequence_length(std::string_view text) {
+  const auto lead = static_cast<std::uint8_t>(text.front());
+  if (lead < 0xC2 || lead > 0xF4) return 0;
+  const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (text.size() < length) return 0;
+  const auto continues = [](char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; };
+  return std::all_of(text.begin() + 1, text.begin() + length, continues) ? length : 0;
+}
+
+std::string_view glyph_of(char character) {
+  for (const auto& [code, glyph] : console_glyphs) {
+    if (static_cast<std::uint8_t>(character) == code) return glyph;
+  }
+  return unknown_glyph;
+}
+
+/// A line of the LCD as the console prints it. Text in UTF-8, such as a radio's name, stays as it
+/// is; any other byte above ASCII is one of the LCD's own characters.
+std::string console_text(std::string_view line) {
+  std::string text;
+  while (!line.empty()) {
+    const std::size_t length = is_ascii(line.front()) ? 1 : utf8_sequence_length(line);
+    text += length > 0 ? line.substr(0, length) : glyph_of(line.front());
+    line.remove_prefix(std::max<std::size_t>(length, 1));
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -105,8 +142,9 @@ void lcdDisplay::print_screen() {
   printed_ = screen_;
   const std::string_view text(printed_.data(), printed_.size());
   console_ << "\n╔════════════════╗  e = enter, m = menu, q = esc, \n"
-           << "║" << text.substr(0, lcd_columns) << "║  w = up arrow, s = down arrow\n"
-           << "║" << text.substr(lcd_columns) << "║  u = update display\n"
+           << "║" << console_text(text.substr(0, lcd_columns))
+           << "║  w = up arrow, s = down arrow\n"
+           << "║" << console_text(text.substr(lcd_columns)) << "║  u = update display\n"
            << "╚════════════════╝" << std::endl;
 }
 

@@ -20,8 +20,8 @@ constexpr auto first_allied_request_time = 2s;
 constexpr auto first_allied_cycle_time = 5s;
 
 constexpr std::uint8_t status_position = 31;
-constexpr char pending_mark = '\x9D';
-constexpr char active_mark = '\x80';
+constexpr char pending_mark = static_cast<char>(lcd_pending_mark);
+constexpr char active_mark = static_cast<char>(lcd_active_mark);
 constexpr char quiet_mark = 'X';
 
 PosConfig_s graded_defaults() {

@@ -140,6 +140,9 @@ class WiredChain : public ManagerTest {
     const auto node = make_direct(sign_port_a, displays);
     store_tree({node});
     add_networks(port, node);
+    // Closed as the controller leaves it, not open as from power-on, so that a command that needs
+    // the pass-through fails when it is not set.
+    chain.set_passthrough({.open = false});
   }
 
   NodeList displays = make_displays({2, 2, 1});

@@ -99,6 +99,18 @@ TEST_F(Blanking, CorrectionCannotUndoANewerRequest) {
   EXPECT_TRUE(wired.module(3).blanked);
 }
 
+TEST_F(Blanking, AModuleWithoutExtendedStatusIsAFaultOnlyOnceItHasAnswered) {
+  engine->verify_display_blanking_status("wired-2");  // as configured, before any status read
+  EXPECT_EQ(logged("Missing extended status"), 0);
+
+  edit_display("wired-2", [](nusa::Display& display) {
+    modules_of(display).back()->set_status(nusa::command_blank);
+  });
+  engine->verify_display_blanking_status("wired-2");
+  EXPECT_EQ(logged("Missing extended status for display wired-2"), 1);
+  EXPECT_FALSE(engine->any_op_set());
+}
+
 using Reset = InstalledSign;
 
 TEST_F(Reset, EndsTestPatternsBehindEveryClientAndSparesLegacyPorts) {

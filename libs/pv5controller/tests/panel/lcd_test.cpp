@@ -90,5 +90,16 @@ TEST_F(Lcd, ConsoleShowsEachChangeOnceAndNothingWhileLocked) {
   EXPECT_EQ(take_console(), "");
 }
 
+TEST_F(Lcd, ConsoleDrawsTheCharactersOfTheLcdThatATerminalLacks) {
+  lcd.set_console_lock(false);
+  lcd.put1("1\x80\xA5\x9D\xFE \xC3\x9D");  // the last two are "Ý" in UTF-8
+  lcd.put2("\xC3x");
+  take_console();
+  lcd.update();
+  EXPECT_THAT(take_console(), HasSubstr("\n║1•·»? Ý        ║  w = up arrow, s = down arrow\n"
+                                        "║?x              ║  u = update display\n"));
+  EXPECT_EQ(lcd.get_lcd_show_buf_idx(3), lcd_pending_mark);
+}
+
 }  // namespace
 }  // namespace pv5controller

@@ -9,7 +9,6 @@
 #include <sim/point_of_sale.h>
 #include <station/events.h>
 #include <station/process.h>
-#include <test_support/eventually.h>
 
 #include <chrono>
 #include <functional>
@@ -18,16 +17,13 @@
 namespace station {
 
 /// Polls the condition until it holds; false when the time is up. A look may ask the controller,
-/// so the looks grow as rare as one in 50 ms.
-[[nodiscard]] inline bool eventually(
-    const std::function<bool()>& condition,
-    std::chrono::milliseconds patience = std::chrono::seconds(100)) {
-  return test_support::eventually(condition, patience, std::chrono::milliseconds(50));
-}
+/// so the pause between two looks grows by a millisecond up to 50 ms.
+[[nodiscard]] bool eventually(const std::function<bool()>& condition,
+                              std::chrono::milliseconds patience = std::chrono::seconds(100));
 
 /// The delivered controller program at a simulated filling station: three displays on the first
-/// RS-485 port, a G-Site POS and the service button. It must run in the sandbox.
-/// Whatever does not come about in time throws std::runtime_error.
+/// RS-485 port, nothing on the second, a G-Site POS and the service button. It must run in the
+/// sandbox. Whatever does not come about in time throws std::runtime_error.
 class Station {
  public:
   /// The controller writes to the output file, or to our terminal when there is none.
@@ -70,6 +66,7 @@ class Station {
   sim::PointOfSale pos{sim::PosProtocol::gsite};
   sim::Line sign_line{sign};
   sim::Line pos_line{pos};
+  sim::Line spare_line;  ///< the second sign port, with nothing attached
 
   /// Given to the controller at its next start, beside what it always gets.
   std::vector<std::string> options, environment;

@@ -23,7 +23,10 @@ constexpr std::uint8_t show = 0;  ///< As spaces.
 constexpr std::uint8_t edit = 1;  ///< As `lcd_empty_digit`.
 }  // namespace lcd_mode
 
+// Characters of the LCD above ASCII. The console draws them as glyphs of its own.
 constexpr std::uint8_t lcd_empty_digit = 0xA5;
+constexpr std::uint8_t lcd_active_mark = 0x80;   ///< the POS has sent a price lately
+constexpr std::uint8_t lcd_pending_mark = 0x9D;  ///< prices wait to go to the sign
 
 /// The front panel's two lines of sixteen characters. Any thread may call it.
 class ILCDDisplay {

@@ -57,6 +57,9 @@ EngineRig::EngineRig() {
   nusa::init_pv5_logging(publisher);
   modem.add_client(north_uuid, "North (#1)", north);
   modem.add_client(south_uuid, "South", south);
+  // Closed as the controller leaves them, not open as from power-on, so that a command that needs
+  // the pass-through fails when it is not set.
+  for (auto* chain : {&wired, &north, &south}) chain->set_passthrough({.open = false});
   line_a.link_at("/dev/rs485porta");
   line_b.link_at("/dev/rs485portb");
   usb_line.link_at("/dev/ttyUSB0");
