@@ -23,10 +23,11 @@ struct Prices : Program {
   }
 
   /// A price and a format change that `fail` keeps from being stored are answered with 500 and
-  /// leave the sign, GET and, once `mend` lets writes through, the next change on the stored
+  /// leave the sign, GET and, once `let_through` lets writes through, the next change on the stored
   /// values.
   void expect_unstored_changes_to_change_nothing(
-      const std::function<void(const std::string&)>& fail, const std::function<void()>& mend) {
+      const std::function<void(const std::string&)>& fail,
+      const std::function<void()>& let_through) {
     put_price(1, "3.109");
     ASSERT_TRUE(comes_to_show({"3.10", "8.88", "8.88"}));
 
@@ -43,7 +44,7 @@ struct Prices : Program {
     EXPECT_EQ(get<nusa::Format>("/format").tenths(), "9/10");
 
     // Under "none" the sign would read 12.39.
-    mend();
+    let_through();
     put_price(2, "1.239");
     EXPECT_TRUE(comes_to_show({"3.10", "1.23", "8.88"}));
   }
