@@ -7,11 +7,9 @@
 #include <tansy/text.h>
 #include <tansy/uri.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace station {
 namespace {
@@ -46,17 +44,6 @@ bool is_listening(const std::string& path) {
 }
 
 }  // namespace
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds patience) {
-  constexpr std::chrono::milliseconds longest_pause(50);
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (std::chrono::milliseconds pause(1); !condition();
-       pause = std::min(pause + 1ms, longest_pause)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(pause);
-  }
-  return true;
-}
 
 Station::Station(std::string output_file) : output_file_(std::move(output_file)) {
   if (!std::getenv("PV5_SANDBOX")) throw std::runtime_error("a station runs only in the sandbox");

@@ -8,9 +8,9 @@
 #include <pv5controller/sign_state.h>
 #include <sim/line.h>
 #include <sim/point_of_sale.h>
+#include <support/eventually.h>
 #include <tansy/files.h>
 #include <tansy/paths.h>
-#include <test_support/eventually.h>
 #include <test_support/recording_publisher.h>
 #include <test_support/resource_server.h>
 
@@ -112,7 +112,7 @@ class FrontPanel : public testing::Test {
 
   /// The legacy timers only run while we wait, by `ticks` between two looks at the condition.
   static bool eventually(const std::function<bool()>& condition, int ticks = 10) {
-    return test_support::eventually([&] {
+    return support::eventually([&] {
       if (condition()) return true;
       for (int tick = 0; tick < ticks; ++tick) tick_legacy_timers(false);
       return false;

@@ -10,7 +10,7 @@
 #include <pv5controller/sign_state.h>
 #include <schema/Nusa.pb.h>
 #include <sim/point_of_sale.h>
-#include <test_support/eventually.h>
+#include <support/eventually.h>
 #include <test_support/recording_publisher.h>
 #include <test_support/simulated_port.h>
 
@@ -21,7 +21,7 @@
 namespace pv5controller::test {
 
 using namespace std::chrono_literals;
-using test_support::eventually;
+using support::eventually;
 
 inline const std::string ack = "\x06";
 inline const std::string nak = "\x15";

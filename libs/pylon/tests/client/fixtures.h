@@ -6,9 +6,9 @@
 #include <pylon/reply.h>
 #include <pylon/request.h>
 #include <pylon/subsystem.h>
+#include <support/eventually.h>
 #include <tansy/dictionary.h>
 #include <tansy/provider.h>
-#include <test_support/eventually.h>
 #include <test_support/log_capture.h>
 #include <test_support/temp_directory.h>
 
@@ -20,7 +20,7 @@
 
 namespace pylon {
 
-using test_support::eventually;
+using support::eventually;
 using test_support::LogCapture;
 using test_support::TempDirectory;
 using ::testing::ElementsAre;

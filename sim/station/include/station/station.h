@@ -9,6 +9,7 @@
 #include <sim/point_of_sale.h>
 #include <station/events.h>
 #include <station/process.h>
+#include <support/eventually.h>
 
 #include <chrono>
 #include <functional>
@@ -17,9 +18,12 @@
 namespace station {
 
 /// Polls the condition until it holds; false when the time is up. A look may ask the controller,
-/// so the pause between two looks grows by a millisecond up to 50 ms.
-[[nodiscard]] bool eventually(const std::function<bool()>& condition,
-                              std::chrono::milliseconds patience = std::chrono::seconds(100));
+/// so the looks grow as rare as one in 50 ms.
+[[nodiscard]] inline bool eventually(
+    const std::function<bool()>& condition,
+    std::chrono::milliseconds patience = std::chrono::seconds(100)) {
+  return support::eventually(condition, patience, std::chrono::milliseconds(50));
+}
 
 /// The delivered controller program at a simulated filling station: three displays on the first
 /// RS-485 port, nothing on the second, a G-Site POS and the service button. It must run in the

@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-namespace test_support {
+namespace support {
 
 /// Polls the condition until it holds; false when the time is up. The pause between two looks
 /// grows by a millisecond up to the longest, so that a quick change is seen at once and a slow one
@@ -23,4 +23,4 @@ namespace test_support {
   return true;
 }
 
-}  // namespace test_support
+}  // namespace support
