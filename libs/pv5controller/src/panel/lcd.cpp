@@ -1,4 +1,5 @@
 #include <pv5controller/panel/lcd.h>
+#include <pv5controller/util/utilities.h>
 #include <support/strprintf.h>
 
 #include <algorithm>
@@ -20,18 +21,6 @@ constexpr std::pair<std::uint8_t, std::string_view> console_glyphs[] = {
     {lcd_empty_digit, "·"}, {lcd_active_mark, "•"}, {lcd_pending_mark, "»"}};
 constexpr std::string_view unknown_glyph = "?";
 
-bool is_ascii(char character) { return static_cast<std::uint8_t>(character) < 0x80; }
-
-/// The length of the UTF-8 sequence that begins the text, or 0 when it begins with none.
-std::size_t utf8_sequence_length(std::string_view text) {
-  const auto lead = static_cast<std::uint8_t>(text.front());
-  if (lead < 0xC2 || lead > 0xF4) return 0;
-  const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (text.size() < length) return 0;
-  const auto continues = [](char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; };
-  return std::all_of(text.begin() + 1, text.begin() + length, continues) ? length : 0;
-}
-
 std::string_view glyph_of(char character) {
   for (const auto& [code, glyph] : console_glyphs) {
     if (static_cast<std::uint8_t>(character) == code) return glyph;
@@ -44,7 +33,7 @@ std::string_view glyph_of(char character) {
 std::string console_text(std::string_view line) {
   std::string text;
   while (!line.empty()) {
-    const std::size_t length = is_ascii(line.front()) ? 1 : utf8_sequence_length(line);
+    const std::size_t length = character_size(line);
     text += length > 0 ? line.substr(0, length) : glyph_of(line.front());
     line.remove_prefix(std::max<std::size_t>(length, 1));
   }

@@ -49,15 +49,6 @@ bool ends_a_command(unsigned char character) {
   return character == ',' || character < ' ' || character == 0x7F;
 }
 
-/// The length of the UTF-8 character that opens the text, or 0 when none does.
-std::size_t character_size(std::string_view text) {
-  constexpr std::size_t longest = 4;
-  for (std::size_t size = 1; size <= std::min(longest, text.size()); ++size) {
-    if (is_utf8(text.substr(0, size))) return size;
-  }
-  return 0;
-}
-
 /// The length of the longest start of the text that ends with a whole UTF-8 character and has at
 /// most `limit` bytes.
 std::size_t whole_characters_within(std::string_view text, std::size_t limit) {

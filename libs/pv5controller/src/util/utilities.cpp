@@ -63,6 +63,14 @@ bool is_utf8(std::string_view text) {
   }
 }
 
+std::size_t character_size(std::string_view text) {
+  constexpr std::size_t longest = 4;
+  for (std::size_t size = 1; size <= std::min(longest, text.size()); ++size) {
+    if (is_utf8(text.substr(0, size))) return size;
+  }
+  return 0;
+}
+
 std::string to_utf8_with_fallback(const std::string& text) {
   if (is_utf8(text)) return text;
   if (std::ranges::none_of(text, is_utf8_sequence_byte)) {

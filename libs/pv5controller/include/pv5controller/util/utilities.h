@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,6 +12,9 @@ namespace pv5controller {
 void pv5_sleep(double seconds);
 
 [[nodiscard]] bool is_utf8(std::string_view text);
+
+/// The length of the UTF-8 character that opens the text, or 0 when none does.
+[[nodiscard]] std::size_t character_size(std::string_view text);
 
 /// The text as valid UTF-8. In damaged UTF-8 every byte above 0x7F becomes U+FFFD; a text that
 /// cannot be UTF-8 at all is converted from the first code page that fits.
