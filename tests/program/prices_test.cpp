@@ -158,15 +158,21 @@ TEST_F(Prices, OnlyTextsThatTheSignShowsAsWrittenAreTakenInEachFormat) {
     return client->put_from("/pv5_products", table, nullptr, patience())->status();
   };
   const std::string long_text(300, '1');
-  const std::pair<const char*, std::vector<std::string>> refused[] = {
-      {"none", {"00.5", "12.345", long_text}},
-      {"9/10", {"003.459", "0003.459", "12345", "123.4", "3.4599", "100.04", "109.99", long_text}}};
-  for (const auto& [format, texts] : refused) {
+  const struct {
+    const char* format;
+    std::vector<std::string> refused, taken;
+  } formats[] = {
+      // The first line, 8.889, puts the point after one digit.
+      {"none", {"00.5", "12.345", "12.34", long_text}, {"3.459", "0.99", ".99", "3", "3."}},
+      {"9/10",
+       {"003.459", "0003.459", "12345", "123.4", "3.4599", "100.04", "109.99", long_text},
+       {"3.459", "0.99", ".99", "3", "3.", "12.34"}}};
+  for (const auto& [format, refused, taken] : formats) {
     ASSERT_EQ(put_json("/format", tansy::cat(R"({"tenths":")", format, R"("})")), 204);
-    for (const std::string& text : texts) {
+    for (const std::string& text : refused) {
       EXPECT_EQ(put_line_2(text, text), 400) << text << " under " << format;
     }
-    for (const std::string text : {"3.459", "0.99", ".99", "3", "3.", "12.34"}) {
+    for (const std::string& text : taken) {
       EXPECT_EQ(put_line_2(text, text), 204) << text << " under " << format;
     }
   }
@@ -176,6 +182,35 @@ TEST_F(Prices, OnlyTextsThatTheSignShowsAsWrittenAreTakenInEachFormat) {
   EXPECT_EQ(put_line_2("", "1.000"), 204);
   EXPECT_EQ(put_line_2("1.000", ""), 400);
   EXPECT_EQ(get<nusa::PV5Products>("/pv5_products").products(1).display_price(), "1.000");
+}
+
+TEST_F(Prices, UnderAFreePointOnlyNumbersInThePlaceOfTheFirstLineAreTaken) {
+  // The first line, then every other line.
+  const auto put_lines = [&](const std::string& first, const std::string& others) {
+    auto table = get<nusa::PV5Products>("/pv5_products");
+    for (int line = 0; line < table.products_size(); ++line) {
+      table.mutable_products(line)->set_price(line == 0 ? first : others);
+      table.mutable_products(line)->set_display_price(line == 0 ? first : others);
+    }
+    return client->put_from("/pv5_products", table, nullptr, patience());
+  };
+  for (const char* format : {"none", "adjustable"}) {
+    ASSERT_EQ(put_json("/format", tansy::cat(R"({"tenths":")", format, R"("})")), 204);
+    ASSERT_EQ(put_lines("12.34", "09.95")->status(), 204) << format;
+    EXPECT_TRUE(comes_to_show({"12.34", "09.95", "09.95"})) << format;
+    EXPECT_EQ(put_lines("175.0", "099.9")->status(), 204) << format;
+    EXPECT_TRUE(comes_to_show({"175.0", "099.9", "099.9"})) << format;
+
+    const auto refused = put_lines("3.459", "12.36");
+    EXPECT_EQ(refused->status(), 400) << format;
+    EXPECT_THAT(refused->status_message(), HasSubstr("line 2: price '12.36' is not a price that "
+                                                     "the sign can show: line 1 puts the point "
+                                                     "after 1 digit"));
+    EXPECT_EQ(put_lines("175.1", "17.50")->status(), 400) << format;
+  }
+  ASSERT_EQ(put_json("/format", R"({"tenths":"9/10"})"), 204);
+  EXPECT_EQ(put_lines("3.456", "12.41")->status(), 204);
+  EXPECT_TRUE(comes_to_show({"3.45", "12.41", "12.41"}));
 }
 
 TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {

@@ -1,6 +1,7 @@
 #include "resource/resources.h"
 
 #include <pv5controller/log/log.h>
+#include <pv5controller/ports/window_flags.h>
 #include <pv5controller/price/price_record.h>
 #include <pv5controller/records.h>
 #include <pv5controller/util/tenths_format.h>
@@ -22,10 +23,14 @@ constexpr char default_price[] = "8.889";
 
 /// A ValidateException is answered with 400, any other error with 500.
 template <typename Error = pylon::ValidateException>
-void require(bool condition, const std::string& reason, const LogProvider& provider = nullptr) {
-  if (condition) return;
+[[noreturn]] void refuse(const std::string& reason, const LogProvider& provider = nullptr) {
   pv5_log(tansy::TraceLevel::error, reason, LogDestination::all, provider);
   throw Error(reason);
+}
+
+template <typename Error = pylon::ValidateException>
+void require(bool condition, const std::string& reason, const LogProvider& provider = nullptr) {
+  if (!condition) refuse<Error>(reason, provider);
 }
 
 void validate_dimming(const Dimming& dimming, const pylon::ProtoParams<Dimming>&) {
@@ -36,26 +41,54 @@ void validate_dimming(const Dimming& dimming, const pylon::ProtoParams<Dimming>&
   require<std::runtime_error>(dimming.min() <= dimming.max(), "min cannot exceed max");
 }
 
+/// How the texts of a changed product table are judged.
+struct PriceCheck {
+  pv5controller::TenthsFormat format;
+  /// The characters of every line before the point, as the new table's first line sets them.
+  std::size_t point;
+  /// The stored table had the point elsewhere, so its numbers no longer show as they did.
+  bool point_moved;
+  LogProvider provider;
+
+  [[nodiscard]] std::string where_the_point_is() const {
+    if (!pv5controller::has_free_point(format)) return "";
+    return tansy::cat(": line 1 puts the point after ", point, point == 1 ? " digit" : " digits");
+  }
+};
+
 /// Refuses a price that the sign would not show as it is written. A text that the stored line
-/// already holds in the same field is no change: the controller rewrites the table with every price
-/// that it takes in, keeping each line's texts, and the stored file may hold any text.
+/// already holds in the same field is no change, unless the point moved under it: a client sends
+/// back the lines that it leaves alone, and the stored file may hold any text.
 void validate_prices(int line, const Product& product, const Product* stored, bool stored_shown,
-                     pv5controller::TenthsFormat format, const LogProvider& provider) {
+                     const PriceCheck& check) {
   const std::string place = tansy::cat("line ", line, ": ");
-  const auto check = [&](const char* field, const std::string& text, const std::string* held) {
-    require(pv5controller::is_price_text(text, format) || (held && text == *held),
-            tansy::cat(place, field, " '", text, "' is not a price that the sign can show"),
-            provider);
+  const auto check_text = [&](const char* field, const std::string& text, const std::string* held) {
+    const bool kept =
+        held && text == *held && !(check.point_moved && pv5controller::is_number_text(text));
+    if (kept || pv5controller::is_price_text(text, check.format, check.point)) return;
+    refuse(tansy::cat(place, field, " '", text, "' is not a price that the sign can show",
+                      check.where_the_point_is()),
+           check.provider);
   };
-  check("price", product.price(), stored ? &stored->price() : nullptr);
-  check("displayPrice", product.display_price(), stored ? &stored->display_price() : nullptr);
+  check_text("price", product.price(), stored ? &stored->price() : nullptr);
+  check_text("displayPrice", product.display_price(), stored ? &stored->display_price() : nullptr);
   require(!product.enabled() || !product.display_price().empty() ||
               (stored_shown && stored->display_price().empty()),
-          place + "displayPrice is missing on an enabled line", provider);
+          place + "displayPrice is missing on an enabled line", check.provider);
+}
+
+PriceCheck price_check(const PV5Products& table, const pylon::ProtoParams<PV5Products>& params,
+                       const PriceSources& sources) {
+  const pv5controller::TenthsFormat format = sources.tenths();
+  const std::string tenths = pv5controller::to_tenths_value(format);
+  const std::size_t point = pv5controller::decimal_point_offset(tenths, table);
+  const auto& stored = params.current;
+  return {format, point, stored && pv5controller::decimal_point_offset(tenths, *stored) != point,
+          params.provider};
 }
 
 void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Products>& params,
-                       const TenthsSource& tenths) {
+                       const PriceSources& sources) {
   require(!table.products().empty(), "at least one price required", params.provider);
   for (const Product& product : table.products()) {
     const std::string& id = product.id();
@@ -67,13 +100,13 @@ void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Pro
   // A stored file loads whatever its prices say.
   if (!params.is_change) return;
   const auto& current = params.current;
-  const pv5controller::TenthsFormat format = tenths();
+  const PriceCheck check = price_check(table, params, sources);
   for (int line = 0; line < table.products_size(); ++line) {
     const bool is_stored = current && line < current->products_size();
     const Product* stored = is_stored ? &current->products(line) : nullptr;
     // Before lines had an enabled flag, every line was shown.
     const bool stored_shown = stored && (stored->enabled() || current->schema_version() == 0);
-    validate_prices(line + 1, table.products(line), stored, stored_shown, format, params.provider);
+    validate_prices(line + 1, table.products(line), stored, stored_shown, check);
   }
 }
 
@@ -146,10 +179,10 @@ DimmingResource::DimmingResource(const std::string& name, OnChange on_change)
     : SignResource(name, std::move(on_change), default_dimming(), validate_dimming) {}
 
 PV5ProductsResource::PV5ProductsResource(const std::string& name, OnChange on_change,
-                                         TenthsSource tenths)
+                                         PriceSources sources)
     : SignResource(name, std::move(on_change), default_products(),
-                   [tenths = std::move(tenths)](const auto& table, const auto& params) {
-                     validate_products(table, params, tenths);
+                   [sources = std::move(sources)](const auto& table, const auto& params) {
+                     validate_products(table, params, sources);
                    }) {}
 
 FontResource::FontResource(const std::string& name, OnChange on_change)

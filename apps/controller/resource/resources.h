@@ -42,13 +42,16 @@ struct DimmingResource : SignResource<Dimming> {
   DimmingResource(const std::string& name, OnChange on_change);
 };
 
-/// The tenths format in which the sign shows the prices of a change.
-using TenthsSource = std::function<pv5controller::TenthsFormat()>;
+/// What the product table's check asks beyond the table.
+struct PriceSources {
+  /// The tenths format in which the sign shows the prices of a change.
+  std::function<pv5controller::TenthsFormat()> tenths;
+};
 
-/// A change is refused when it brings a price that the sign, in the format of `tenths`, would not
-/// show as it is written.
+/// A change is refused when it brings a price that the sign, in the format of `tenths` and with the
+/// point where the table's first line puts it, would not show as it is written.
 struct PV5ProductsResource : SignResource<PV5Products> {
-  PV5ProductsResource(const std::string& name, OnChange on_change, TenthsSource tenths);
+  PV5ProductsResource(const std::string& name, OnChange on_change, PriceSources sources);
 };
 
 struct FontResource : SignResource<Font> {

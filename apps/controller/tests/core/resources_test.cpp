@@ -127,12 +127,55 @@ TEST_F(Resources, PricesAreCheckedInTheStoredFormat) {
   };
   start();
   EXPECT_EQ(put("/pv5_products", table("12.345")), 204);
-  EXPECT_EQ(put("/pv5_products", table("00.5")), 204);
   ASSERT_EQ(put("/format", R"({"tenths":"none"})"), 204);
-  // The sign would show 12.34 and 0.05.
+  // The sign would show 12.34.
   EXPECT_EQ(put("/pv5_products", table("12.346")), 400);
-  EXPECT_EQ(put("/pv5_products", table("00.6")), 400);
   EXPECT_EQ(put("/pv5_products", table("3.459")), 204);
+}
+
+TEST_F(Resources, UnderAFreePointEveryNumberComesInThePlaceOfTheFirstLine) {
+  // The first line and then every other one.
+  const auto table = [](const std::string& first, const std::string& others) {
+    std::string lines;
+    for (int line = 1; line <= 3; ++line) {
+      const std::string& price = line == 1 ? first : others;
+      lines += tansy::cat(line == 1 ? "" : ",", R"({"id":")", line, R"(","price":")", price,
+                          R"(","displayPrice":")", price, R"(","enabled":true})");
+    }
+    return tansy::cat(R"({"schemaVersion":1,"products":[)", lines, "]}");
+  };
+  const struct {
+    const char* first;
+    const char* others;
+    const char* refusal;
+  } changes[] = {
+      {"12.34", "09.95", nullptr},
+      {"3.459", "12.36",
+       "line 2: price '12.36' is not a price that the sign can show: line 1 puts "
+       "the point after 1 digit"},
+      // A table that moves the point brings the other lines to it, since they would show anew.
+      {"3.459", "09.95", "line 2: price '09.95'"},
+      {"175.0", "099.9", nullptr},
+      {"175.1", "17.50", "after 3 digits"},
+      {"175.1", "099.9", nullptr},
+  };
+  start();
+  for (const char* format : {"none", "adjustable"}) {
+    ASSERT_EQ(put("/format", tansy::cat(R"({"tenths":")", format, R"("})")), 204);
+    for (const auto& change : changes) {
+      const std::string when = tansy::cat(change.first, ", ", change.others, " under ", format);
+      const auto reply = client->put("/pv5_products?format=json",
+                                     table(change.first, change.others), nullptr, patience);
+      if (!change.refusal) {
+        EXPECT_EQ(reply->status(), 204) << when << ": " << reply->status_message();
+        continue;
+      }
+      EXPECT_EQ(reply->status(), 400) << when;
+      EXPECT_THAT(reply->status_message(), HasSubstr(change.refusal)) << when;
+    }
+  }
+  ASSERT_EQ(put("/format", R"({"tenths":"9/10"})"), 204);
+  EXPECT_EQ(put("/pv5_products", table("3.456", "12.41")), 204);
 }
 
 TEST_F(Resources, AStoredTextThatTheSignCannotShowStaysInItsField) {

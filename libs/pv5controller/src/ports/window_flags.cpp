@@ -30,24 +30,25 @@ WindowFlags flags_of(std::uint16_t style, std::size_t point = after_first_digit)
   return {static_cast<std::uint16_t>(point << WindowFlags::decimal_offset_shift | style)};
 }
 
-WindowFlags flags_without_tenths(const std::string& price) {
-  const std::size_t point = point_position(price, after_last_digit);
-  tansy::log_debug(tansy::here(), "No Tenths: decimal offset is ", point, " for first price ",
-                   price);
-  return flags_of(no_tenths, point);
-}
-
 }  // namespace
+
+std::size_t decimal_point_offset(const std::string& tenths, const nusa::PV5Products& products) {
+  if (tenths == "none") return point_position(get_first_price(products), after_last_digit);
+  if (tenths == "adjustable") return point_position(get_first_price(products), after_first_digit);
+  return after_first_digit;
+}
 
 WindowFlags make_window_flags(const nusa::Format& format, const nusa::PV5Products& products) {
   const std::string& tenths = format.tenths();
-  const std::string price = get_first_price(products);
+  const std::size_t point = decimal_point_offset(tenths, products);
   if (tenths == "9/10") return flags_of(nine_tenths);
   if (tenths == "small 7") return flags_of(small_7);
-  if (tenths == "none") return flags_without_tenths(price);
-  if (tenths == "adjustable") {
-    return flags_of(adjustable_tenths, point_position(price, after_first_digit));
+  if (tenths == "none") {
+    tansy::log_debug(tansy::here(), "No Tenths: decimal offset is ", point, " for first price ",
+                     get_first_price(products));
+    return flags_of(no_tenths, point);
   }
+  if (tenths == "adjustable") return flags_of(adjustable_tenths, point);
   return flags_of(small_9);
 }
 

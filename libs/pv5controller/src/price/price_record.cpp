@@ -1,6 +1,7 @@
 #include <pv5controller/price/price.h>
 #include <pv5controller/price/price_record.h>
 #include <pv5controller/util/price_text.h>
+#include <r3700/price_array.h>
 
 #include <algorithm>
 #include <charconv>
@@ -10,9 +11,7 @@
 namespace pv5controller {
 namespace {
 
-bool shows_four_digits(TenthsFormat format) {
-  return format == TenthsFormat::none || format == TenthsFormat::adjustable;
-}
+constexpr std::size_t characters_per_line = 4;
 
 std::string adjusted(const std::string& price, TenthsFormat format) {
   // The four-digit formats do not align the point, and would read .99 as 9.9.
@@ -30,12 +29,7 @@ std::uint8_t layout_for(const std::string& text, TenthsFormat format) {
   double value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   if (value >= 10) return price_layout::from_ten;
-  return shows_four_digits(format) ? price_layout::three_decimals : price_layout::with_tenths;
-}
-
-bool is_number_text(std::string_view text) {
-  return std::ranges::count(text, '.') <= 1 && std::ranges::any_of(text, is_digit) &&
-         std::ranges::all_of(text, [](char c) { return c == '.' || is_digit(c); });
+  return has_free_point(format) ? price_layout::three_decimals : price_layout::with_tenths;
 }
 
 bool is_blank_form(std::string_view text) {
@@ -57,13 +51,35 @@ std::string value_of(std::string_view text) {
 /// of a dd.dd price in byte 4, which its layout does not read.
 std::string held_value(const data3_s& record, TenthsFormat format) {
   std::string text = Price(record).text();
-  if (!shows_four_digits(format) && !has_tenths_byte(record.layout)) {
+  if (!has_free_point(format) && !has_tenths_byte(record.layout)) {
     text += std::to_string(tenths_digit(record.digits[2]).value_or(0));
   }
   return value_of(text);
 }
 
+/// A line's four characters as the modules get them, with the point drawn after `point` of them
+/// and the blanks after the last digit left out.
+std::string drawn(const data3_s& record, std::size_t point) {
+  const auto characters = r3700::convert_bcd_to_price_array(record.digits);
+  std::string text(characters.begin(), characters.begin() + characters_per_line);
+  if (point <= text.size()) text.insert(point, ".");
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+/// A number text as a drawing of it reads: a point first has a zero before it, and the point of a
+/// whole number comes after its last digit.
+std::string with_drawn_point(std::string text) {
+  if (text.starts_with('.')) text.insert(0, 1, '0');
+  if (text.find('.') == std::string::npos) text += '.';
+  return text;
+}
+
 }  // namespace
+
+bool is_number_text(std::string_view text) {
+  return std::ranges::count(text, '.') <= 1 && std::ranges::any_of(text, is_digit) &&
+         std::ranges::all_of(text, [](char c) { return c == '.' || is_digit(c); });
+}
 
 std::optional<data3_s> to_price_record(const std::string& price, TenthsFormat format) {
   if (is_blank_price_text(price)) {
@@ -75,11 +91,21 @@ std::optional<data3_s> to_price_record(const std::string& price, TenthsFormat fo
   return data3_s{record_type::decimal, layout_for(text, format), *digits};
 }
 
-bool is_price_text(const std::string& text, TenthsFormat format) {
+bool is_price_text(const std::string& text, TenthsFormat format, std::size_t point) {
   // Only a number is converted: the conversion warns of any other character.
   if (!is_number_text(text)) return holds_price_text({}, text, format);
   const auto record = to_price_record(text, format);
-  return record && holds_price_text(*record, text, format);
+  if (!record) return false;
+  if (has_free_point(format)) return drawn(*record, point) == with_drawn_point(text);
+  return holds_price_text(*record, text, format);
+}
+
+std::optional<std::string> shown_price_text(const std::string& text, TenthsFormat format,
+                                            std::size_t point) {
+  const auto record = to_price_record(text, format);
+  if (!record) return std::nullopt;
+  if (!has_free_point(format) || record->digits == blank_price_digits) return Price(*record).text();
+  return drawn(*record, point);
 }
 
 bool holds_price_text(const data3_s& record, const std::string& text, TenthsFormat format) {

@@ -48,8 +48,7 @@ std::optional<Digits> digits_aligned_to_point(const std::string& price) {
 
 std::optional<std::array<std::uint8_t, 3>> price_string_to_bytes(const std::string& price,
                                                                  TenthsFormat format) {
-  const bool aligned = format != TenthsFormat::none && format != TenthsFormat::adjustable;
-  auto found = aligned ? digits_aligned_to_point(price) : leading_digits(price);
+  auto found = has_free_point(format) ? leading_digits(price) : digits_aligned_to_point(price);
   if (!found) return std::nullopt;
 
   Digits& digits = *found;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <pv5controller/ports/window_flags.h>
 #include <pv5controller/price/offsets.h>
 #include <pv5controller/price/price.h>
 #include <pv5controller/price/price_record.h>
+#include <schema/Nusa.pb.h>
 
 #include <numeric>
 
@@ -78,26 +80,84 @@ TEST(Price, TenthsFormatCompletesAShortText) {
   EXPECT_FALSE(to_price_record("1,50", nine_tenths));
 }
 
-TEST(Price, OnlyTextsThatTheSignShowsAsWrittenAreTaken) {
-  const std::vector<std::string> in_all = {"3.459", "3.451", "0.99",  ".99", "3.45",
-                                           "3",     "3.",    "0",     "10",  "12.34",
-                                           "9.999", "?.??0", "?.???", ""};
-  const std::vector<std::string> with_tenths = {"12.345", "99.999", "00.5"};
-  const std::vector<std::string> in_none = {
-      "003.459", "0003.459", "12345", "123.4", "3.4599", "100.04", "109.99", std::string(300, '1'),
-      "1,50",    "-1.2",     "3..45", " 3.45", ".",      "?.?1?",  "3.45x"};
-  const std::pair<const char*, bool> formats[] = {
-      {"9/10", true}, {"small 9", true}, {"small 7", true}, {"none", false}, {"adjustable", false}};
-  for (const auto& [name, has_tenths] : formats) {
+// Taken nowhere: too many digits, or no number.
+const std::vector<std::string> never_shown = {
+    "003.459", "0003.459", "12345", "3.4599", "100.04", "109.99", std::string(300, '1'),
+    "1,50",    "-1.2",     "3..45", " 3.45",  ".",      "?.?1?",  "3.45x"};
+
+TEST(Price, UnderAnAlignedPointOnlyTextsThatTheSignShowsAsWrittenAreTaken) {
+  // A third decimal from 10 on, as in 12.345, stays with the record for the tenths digit.
+  const std::vector<std::string> taken = {"3.459",  "3.451", "0.99",  ".99",   "3.45",  "3",
+                                          "3.",     "0",     "10",    "12.34", "9.999", "12.345",
+                                          "99.999", "00.5",  "?.??0", "?.???", ""};
+  for (const char* name : {"9/10", "small 9", "small 7"}) {
     const TenthsFormat format = to_tenths_format(name);
-    const auto expect = [&](const std::vector<std::string>& texts, bool taken) {
+    const auto expect = [&](const std::vector<std::string>& texts, bool is_taken) {
       for (const auto& text : texts) {
-        EXPECT_EQ(is_price_text(text, format), taken) << "'" << text << "' under " << name;
+        EXPECT_EQ(is_price_text(text, format, 1), is_taken) << "'" << text << "' under " << name;
       }
     };
-    expect(in_all, true);
-    expect(with_tenths, has_tenths);
-    expect(in_none, false);
+    expect(taken, true);
+    expect(never_shown, false);
+    expect({"123.4"}, false);
+  }
+}
+
+TEST(Price, UnderAFreePointOnlyNumbersInThePlaceOfTheFirstLineAreTaken) {
+  const struct {
+    const char* first_line;
+    std::vector<std::string> taken, refused;
+  } signs[] = {
+      {"3.459",
+       {"3.459", "0.99", ".99", "3.45", "3", "3.", "9.950", "?.??0", ""},
+       {"12.34", "09.95", "175.0", "10", "00.5", "12.345"}},
+      {"12.34", {"12.34", "09.95", "10.00", "00.5", "10", "?.??0"}, {"3.459", "9.950", ".99", "3"}},
+      {"175.0", {"175.0", "099.9", "176.0", "123.4", "100"}, {"17.50", "3.459", "1000"}},
+  };
+  for (const char* name : {"none", "adjustable"}) {
+    const TenthsFormat format = to_tenths_format(name);
+    for (const auto& sign : signs) {
+      nusa::PV5Products table;
+      table.add_products()->set_display_price(sign.first_line);
+      const std::size_t point = decimal_point_offset(name, table);
+      const auto expect = [&](const std::vector<std::string>& texts, bool taken) {
+        for (const auto& text : texts) {
+          EXPECT_EQ(is_price_text(text, format, point), taken)
+              << "'" << text << "' under " << name << " after " << sign.first_line;
+        }
+      };
+      expect(sign.taken, true);
+      expect(sign.refused, false);
+      expect(never_shown, false);
+    }
+  }
+}
+
+TEST(Price, WithoutAPointTheFirstLineDrawsNoneOrOneAfterTheFirstDigit) {
+  nusa::PV5Products table;
+  table.add_products()->set_display_price("1234");
+  const std::size_t none = decimal_point_offset("none", table);
+  for (const char* text : {"1234", "0123", "1234."}) {
+    EXPECT_TRUE(is_price_text(text, TenthsFormat::none, none)) << text;
+  }
+  for (const char* text : {"123", "12.34", "1.234"}) {
+    EXPECT_FALSE(is_price_text(text, TenthsFormat::none, none)) << text;
+  }
+  const std::size_t adjustable = decimal_point_offset("adjustable", table);
+  EXPECT_FALSE(is_price_text("1234", TenthsFormat::adjustable, adjustable));
+  EXPECT_TRUE(is_price_text("1", TenthsFormat::adjustable, adjustable));
+}
+
+TEST(Price, ShownTextIsWhatTheModulesDraw) {
+  using enum TenthsFormat;
+  const std::tuple<const char*, TenthsFormat, std::size_t, std::optional<std::string>> cases[] = {
+      {"09.95", none, 1, "0.995"},       {"09.95", adjustable, 2, "09.95"},
+      {"12345", none, 2, "12.34"},       {"3", none, 1, "3."},
+      {"123", none, 4, "123 ."},         {"12345", nine_tenths, 1, "12.34"},
+      {"3.45", nine_tenths, 1, "3.459"}, {"1,50", none, 1, std::nullopt},
+      {"?.??0", none, 1, "?.??0"}};
+  for (const auto& [text, format, point, shown] : cases) {
+    EXPECT_EQ(shown_price_text(text, format, point), shown) << text;
   }
 }
 
