@@ -59,7 +59,8 @@ void NusaApplication::load_resources() {
   pv5_products_ = load_resource<PV5ProductsResource>(
       "pv5_products",
       [this](auto&, auto& products, auto&) { price_feed_.on_products_changed(products); },
-      PriceSources{[this] { return price_feed_.tenths(); }});
+      PriceSources{[this] { return price_feed_.tenths(); },
+                   [](const PV5Products& table) { return panel::engine.is_storing(table); }});
   font_ = load_resource<FontResource>("font", when_stored(on_font_changed));
   format_ = load_resource<FormatResource>(
       "format", [this](auto&, auto& format, auto&) { price_feed_.on_format_changed(format); });

@@ -213,6 +213,39 @@ TEST_F(Prices, UnderAFreePointOnlyNumbersInThePlaceOfTheFirstLineAreTaken) {
   EXPECT_TRUE(comes_to_show({"3.45", "12.41", "12.41"}));
 }
 
+TEST_F(Program, PosPriceIsStoredWhenAnOffsetTakesALineOutOfThePlaceOfThePoint) {
+  // With its offset line 3 goes from 10.00 to 09.95, which a sign whose point comes after the first
+  // digit shows as 0.995.
+  std::string lines;
+  for (int line = 1; line <= 12; ++line) {
+    const char* price = line == 3 ? "10.00" : "2.000";
+    lines +=
+        tansy::cat(line == 1 ? "" : ",", R"({"id":")", line <= 8 ? std::to_string(line) : "none",
+                   R"(","price":")", price, R"(","displayPrice":")", price,
+                   R"(","offset":"0.05","negOffset":true,"enabled":true})");
+  }
+  std::filesystem::create_directories(tansy::paths::state_dir);
+  tansy::powersafe_write(state_file("pv5_products"),
+                         tansy::cat(R"({"schemaVersion":1,"products":[)", lines, "]}"));
+  start();
+  install_sign();
+  ASSERT_EQ(put_json("/format", R"({"tenths":"none"})"), 204);
+  nusa::POS mode;
+  mode.set_price_mode(static_cast<int>(sim::PosProtocol::gsite));
+  put("/pos", mode);
+
+  send_pos_price(1, "3.459");
+  EXPECT_TRUE(comes_to_show({"3.409", "1.950", "0.995"}));
+  const auto table = get<nusa::PV5Products>("/pv5_products");
+  EXPECT_EQ(table.products(0).price(), "3.459");
+  EXPECT_EQ(table.products(2).display_price(), "09.95");
+  EXPECT_TRUE(
+      eventually([&] { return get<nusa::BaseMsg>("/network_price_update_status").status(); }));
+  EXPECT_THAT(output(), HasSubstr("line 3: displayPrice '09.95' shows on the sign as '0.995'"));
+  EXPECT_THAT(output(), Not(HasSubstr("Unable to store the new prices")));
+  EXPECT_THAT(output(), Not(HasSubstr("is not a price that the sign can show")));
+}
+
 TEST_F(Program, AStoredPriceThatTheSignCannotShowHoldsUpNoOtherLine) {
   std::filesystem::create_directories(tansy::paths::state_dir);
   tansy::powersafe_write(state_file("pv5_products"), R"({"schemaVersion":1,"products":[

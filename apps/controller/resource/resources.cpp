@@ -48,6 +48,8 @@ struct PriceCheck {
   std::size_t point;
   /// The stored table had the point elsewhere, so its numbers no longer show as they did.
   bool point_moved;
+  /// The controller stores the texts that its records give, whatever the sign makes of them.
+  bool own;
   LogProvider provider;
 
   [[nodiscard]] std::string where_the_point_is() const {
@@ -56,9 +58,10 @@ struct PriceCheck {
   }
 };
 
-/// Refuses a price that the sign would not show as it is written. A text that the stored line
-/// already holds in the same field is no change, unless the point moved under it: a client sends
-/// back the lines that it leaves alone, and the stored file may hold any text.
+/// Refuses a price that the sign would not show as it is written, or only logs it for a table of
+/// the controller's own. A text that the stored line already holds in the same field is no change,
+/// unless the point moved under it: a client sends back the lines that it leaves alone, and the
+/// stored file may hold any text.
 void validate_prices(int line, const Product& product, const Product* stored, bool stored_shown,
                      const PriceCheck& check) {
   const std::string place = tansy::cat("line ", line, ": ");
@@ -66,11 +69,20 @@ void validate_prices(int line, const Product& product, const Product* stored, bo
     const bool kept =
         held && text == *held && !(check.point_moved && pv5controller::is_number_text(text));
     if (kept || pv5controller::is_price_text(text, check.format, check.point)) return;
-    refuse(tansy::cat(place, field, " '", text, "' is not a price that the sign can show",
-                      check.where_the_point_is()),
-           check.provider);
+    const std::string subject = tansy::cat(place, field, " '", text, "'");
+    if (check.own) {
+      const auto shown = pv5controller::shown_price_text(text, check.format, check.point);
+      return pv5_log(tansy::TraceLevel::warning,
+                     shown ? tansy::cat(subject, " shows on the sign as '", *shown, "'")
+                           : subject + " cannot be shown on the sign",
+                     LogDestination::all, check.provider);
+    }
+    refuse(
+        tansy::cat(subject, " is not a price that the sign can show", check.where_the_point_is()),
+        check.provider);
   };
-  check_text("price", product.price(), stored ? &stored->price() : nullptr);
+  // Only the display price is drawn, so of a table of the controller's own it alone is told.
+  if (!check.own) check_text("price", product.price(), stored ? &stored->price() : nullptr);
   check_text("displayPrice", product.display_price(), stored ? &stored->display_price() : nullptr);
   require(!product.enabled() || !product.display_price().empty() ||
               (stored_shown && stored->display_price().empty()),
@@ -84,7 +96,7 @@ PriceCheck price_check(const PV5Products& table, const pylon::ProtoParams<PV5Pro
   const std::size_t point = pv5controller::decimal_point_offset(tenths, table);
   const auto& stored = params.current;
   return {format, point, stored && pv5controller::decimal_point_offset(tenths, *stored) != point,
-          params.provider};
+          sources.is_own(table), params.provider};
 }
 
 void validate_products(const PV5Products& table, const pylon::ProtoParams<PV5Products>& params,

@@ -46,10 +46,13 @@ struct DimmingResource : SignResource<Dimming> {
 struct PriceSources {
   /// The tenths format in which the sign shows the prices of a change.
   std::function<pv5controller::TenthsFormat()> tenths;
+  /// True for a table that the controller itself is storing.
+  std::function<bool(const PV5Products&)> is_own;
 };
 
 /// A change is refused when it brings a price that the sign, in the format of `tenths` and with the
-/// point where the table's first line puts it, would not show as it is written.
+/// point where the table's first line puts it, would not show as it is written. A table of the
+/// controller's own is stored all the same, and each such price logged.
 struct PV5ProductsResource : SignResource<PV5Products> {
   PV5ProductsResource(const std::string& name, OnChange on_change, PriceSources sources);
 };

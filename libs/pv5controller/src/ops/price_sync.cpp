@@ -1,4 +1,5 @@
 // From the price tables and the POS records back to the product table.
+#include <google/protobuf/util/message_differencer.h>
 #include <pv5controller/events.h>
 #include <pv5controller/log/log.h>
 #include <pv5controller/ops/transmit_op_manager.h>
@@ -6,6 +7,7 @@
 #include <pv5controller/price/price.h>
 #include <pv5controller/resource_paths.h>
 #include <pv5controller/util/nonvol.h>
+#include <support/scope_guard.h>
 #include <tansy/text.h>
 
 #include <algorithm>
@@ -140,7 +142,7 @@ bool TransmitOpManager::rewrite_products(
     forget_tries(PosPriceChange);
 
     const nusa::PV5Products table = update_table(stored);
-    const auto reply = write_data_to_nonvol(resource_path::products, table, etag);
+    const auto reply = write_own_table(table, etag);
     if (reply->status() == pylon::PreconditionFailed && tries_left > 0) continue;
     if (reply->bad()) {
       nusa::log_error("Unable to store the new prices: " + reply->status_message());
@@ -150,6 +152,26 @@ bool TransmitOpManager::rewrite_products(
     publish_event(devices_.publisher, topic::products, table);
     return true;
   }
+}
+
+std::shared_ptr<const pylon::Reply> TransmitOpManager::write_own_table(
+    const nusa::PV5Products& table, const std::string& etag) {
+  const auto entry = [&] {
+    const std::lock_guard lock(storing_mutex_);
+    return tables_being_stored_.insert(tables_being_stored_.end(), table);
+  }();
+  SCOPE_EXIT {
+    const std::lock_guard lock(storing_mutex_);
+    tables_being_stored_.erase(entry);
+  };
+  return write_data_to_nonvol(resource_path::products, table, etag);
+}
+
+bool TransmitOpManager::is_storing(const nusa::PV5Products& table) {
+  const std::lock_guard lock(storing_mutex_);
+  return std::ranges::any_of(tables_being_stored_, [&](const nusa::PV5Products& own) {
+    return google::protobuf::util::MessageDifferencer::Equals(own, table);
+  });
 }
 
 }  // namespace pv5controller

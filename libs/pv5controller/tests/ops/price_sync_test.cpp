@@ -102,6 +102,24 @@ TEST_F(PriceSync, LineThatTheSignCannotShowAsWrittenStaysAsStored) {
   }
 }
 
+TEST_F(PriceSync, TheEngineKnowsItsOwnTableWhileItIsBeingStored) {
+  store_prices({"3.459"});
+  take_from_pos(0, {0xF2, 0x99, '9'});
+  std::atomic<bool> own = false;
+  std::atomic<bool> other = true;
+  resources.on_stored(resource_path::products, [&] {
+    auto table = resources.get<nusa::PV5Products>(resource_path::products).value();
+    own = engine->is_storing(table);
+    table.mutable_products(0)->set_price("2.998");
+    other = engine->is_storing(table);
+  });
+  sync();
+  EXPECT_TRUE(own);
+  EXPECT_FALSE(other);
+  EXPECT_EQ(products().products(0).price(), "2.999");
+  EXPECT_FALSE(engine->is_storing(products()));
+}
+
 TEST_F(PriceSync, ProductIdsTakeTheFormOfThePos) {
   const struct {
     std::uint8_t type;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace pylon {
+class Reply;
+}  // namespace pylon
 
 namespace pv5controller {
 
@@ -173,6 +178,11 @@ class TransmitOpManager : public IStatusSource {
   void process_json_data_pv5(const nusa::PV5Products& products, const TenthsFormat& format,
                              PosConfig_s& config, PosPriceUpdate_s& update, POSoffs_s* offsets,
                              const std::shared_ptr<R3700Manager>& manager);
+
+  /// True while the engine stores this very table on the controller's server, so that the table's
+  /// check can tell the engine's own texts, those of the records that the sign was sent, from a
+  /// client's.
+  [[nodiscard]] bool is_storing(const nusa::PV5Products& table);
 
   /// True from the start of an operation to its end; `ports` must not change meanwhile.
   [[nodiscard]] bool operation_running() const { return operations_running_ > 0; }
@@ -409,6 +419,9 @@ class TransmitOpManager : public IStatusSource {
   /// meanwhile. False when it has failed for good.
   bool rewrite_products(
       const std::function<nusa::PV5Products(const nusa::PV5Products&)>& update_table);
+  /// A write of the table that `is_storing` knows of while it lasts.
+  std::shared_ptr<const pylon::Reply> write_own_table(const nusa::PV5Products& table,
+                                                      const std::string& etag);
 
   Devices devices_;
   std::atomic<std::uint32_t> pending_ops_ = 0;
@@ -445,6 +458,10 @@ class TransmitOpManager : public IStatusSource {
 
   std::mutex known_ports_mutex_;
   std::vector<comm_option> known_ports_;
+
+  // A leaf lock: the product table's check asks under the resource's lock.
+  std::mutex storing_mutex_;
+  std::list<nusa::PV5Products> tables_being_stored_;
 
   // Guarded by the sign state lock.
   std::array<ConvertedPrice, price_line_count> converted_prices_;
