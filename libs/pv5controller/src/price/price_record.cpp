@@ -66,12 +66,12 @@ std::string drawn(const data3_s& record, std::size_t point) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-/// A number text as a drawing of it reads: a point first has a zero before it, and the point of a
-/// whole number comes after its last digit.
-std::string with_drawn_point(std::string text) {
-  if (text.starts_with('.')) text.insert(0, 1, '0');
-  if (text.find('.') == std::string::npos) text += '.';
-  return text;
+/// A number text as the conversion takes it, and as a drawing of it reads: the point of a whole
+/// number comes after its last digit.
+std::string with_drawn_point(const std::string& text, TenthsFormat format) {
+  std::string written = adjusted(text, format);
+  if (written.find('.') == std::string::npos) written += '.';
+  return written;
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ bool is_price_text(const std::string& text, TenthsFormat format, std::size_t poi
   if (!is_number_text(text)) return holds_price_text({}, text, format);
   const auto record = to_price_record(text, format);
   if (!record) return false;
-  if (has_free_point(format)) return drawn(*record, point) == with_drawn_point(text);
+  if (has_free_point(format)) return drawn(*record, point) == with_drawn_point(text, format);
   return holds_price_text(*record, text, format);
 }
 
